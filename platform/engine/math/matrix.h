@@ -2,6 +2,7 @@
 // visiting and drawing share. Depends on geometry.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/math/geometry.h"
@@ -36,7 +37,7 @@ public:
     void load(const Mat4& m) { stack_.back() = m; }
     void multiply(const Mat4& m) { stack_.back() = stack_.back() * m; }
     const Mat4& top() const { return stack_.back(); }
-    size_t depth() const { return stack_.size(); }
+    std::size_t depth() const { return stack_.size(); }
     void reset() { stack_.assign(1, Mat4::identity()); }
 
     // The two stacks of the rendering thread.
