@@ -121,6 +121,9 @@ public:
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
+    // Delivers onEnterTransitionDidFinish once per entry: not before the node entered, and not
+    // again when a scene's transition finishes after the node already had it.
+    void deliverEnterTransitionDidFinish();
     // Stops actions and timers of this node and all its descendants.
     virtual void cleanup();
 
@@ -168,6 +171,9 @@ public:
 
 protected:
     Node();
+    // The create functions build through the protected constructor.
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
     // The children's onEnterTransitionDidFinish was delivered for this entry.
     bool transitionFinishedDelivered() const { return transitionDone_; }
 
@@ -195,6 +201,8 @@ private:
     bool running_ = false;
     bool transitionDone_ = false;
     bool paused_ = false;
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform transform_;
 };
 
 }  // namespace engine
