@@ -116,14 +116,18 @@ void Director::mainLoop() {
     drawFrame(dt);
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::startAnimation() {
     animating_ = true;
     firstFrame_ = true;
 }
 
-void Director::end() { ended_ = true; }
+void Director::end() {
+    ended_ = true;
+}
 
 void Director::addRestoreHook(std::function<void()> hook) {
     if (hook) restoreHooks_.push_back(std::move(hook));
@@ -139,8 +143,8 @@ void Director::drawScene() {
     MatrixStack& projection = MatrixStack::projection();
     MatrixStack& modelView = MatrixStack::modelView();
     projection.push();
-    projection.load(Mat4::orthographic(0, designSize_.width, 0, designSize_.height, -kProjectionDepth,
-                                       kProjectionDepth));
+    projection.load(
+        Mat4::orthographic(0, designSize_.width, 0, designSize_.height, -kProjectionDepth, kProjectionDepth));
     modelView.push();
     modelView.loadIdentity();
     if (renderHooks_) renderHooks_->beginFrame();
@@ -275,7 +279,8 @@ std::vector<TouchInput> touchInputs(const Director& director, int count, const i
     std::vector<TouchInput> inputs;
     if (count <= 0 || !ids || !xs || !ys) return inputs;
     inputs.reserve(count);
-    for (int i = 0; i < count; ++i) inputs.push_back({ids[i], director.convertFramePixelToDesign(xs[i], ys[i])});
+    for (int i = 0; i < count; ++i)
+        inputs.push_back({ids[i], director.convertFramePixelToDesign(xs[i], ys[i])});
     return inputs;
 }
 }  // namespace

@@ -23,7 +23,7 @@ class Scheduler;
 class TouchDispatcher;
 
 class Director {
-public:
+  public:
     static constexpr float kDesignWidth = 768;
     static constexpr float kDesignHeight = 1024;
     static constexpr float kDefaultFrameIntervalSeconds = 1.0f / 60;
@@ -88,7 +88,9 @@ public:
     FadeTransition* transition() const { return transition_; }
     // Builds the node a fade draws over the scenes (the GL module gives a colour layer); none by
     // default, then the fade only keeps its opacity.
-    void setFadeOverlayFactory(std::function<Node*(const Color3B&)> factory) { overlayFactory_ = std::move(factory); }
+    void setFadeOverlayFactory(std::function<Node*(const Color3B&)> factory) {
+        overlayFactory_ = std::move(factory);
+    }
 
     // --- input (between frames, on the rendering thread) -----------------------------------
     // Pixels, as the host gives them. Ignored while a transition runs (a touch that ends during
@@ -110,7 +112,7 @@ public:
     // scheduler and action manager emptied, the view and frame settings at their defaults.
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
     void updateView();

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-FadeTransition* FadeTransition::create(Scene* outgoing, Scene* incoming, float seconds, const Color3B& color) {
+FadeTransition* FadeTransition::create(Scene* outgoing, Scene* incoming, float seconds,
+                                       const Color3B& color) {
     FadeTransition* t = new FadeTransition();
     if (!t->init(outgoing, incoming, seconds, color)) {
         delete t;

@@ -16,7 +16,7 @@ class Node;
 class Scene;
 
 class FadeTransition : public Ref {
-public:
+  public:
     static FadeTransition* create(Scene* outgoing, Scene* incoming, float seconds, const Color3B& color);
     ~FadeTransition() override;
 
@@ -44,11 +44,11 @@ public:
     // Lets go of the outgoing scene (the director calls it once the scene exited).
     void dropOutgoing();
 
-protected:
+  protected:
     FadeTransition() = default;
     bool init(Scene* outgoing, Scene* incoming, float seconds, const Color3B& color);
 
-private:
+  private:
     Scene* outgoing_ = nullptr;  // retained
     Scene* incoming_ = nullptr;  // retained
     Node* overlay_ = nullptr;    // retained

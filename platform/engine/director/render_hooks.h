@@ -5,7 +5,7 @@
 namespace engine {
 
 class RenderHooks {
-public:
+  public:
     virtual ~RenderHooks() = default;
     // Before the running scene is visited; the projection and model-view stacks are already set.
     virtual void beginFrame() {}

@@ -12,7 +12,9 @@ bool matches(const E& e, const void* delegate) {
 }
 }  // namespace
 
-KeypadDispatcher::~KeypadDispatcher() { reset(); }
+KeypadDispatcher::~KeypadDispatcher() {
+    reset();
+}
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate) return;
@@ -71,8 +73,12 @@ size_t KeypadDispatcher::count() const {
     return n;
 }
 
-bool KeypadDispatcher::dispatchBack() { return dispatch(true); }
-bool KeypadDispatcher::dispatchMenu() { return dispatch(false); }
+bool KeypadDispatcher::dispatchBack() {
+    return dispatch(true);
+}
+bool KeypadDispatcher::dispatchMenu() {
+    return dispatch(false);
+}
 
 bool KeypadDispatcher::dispatch(bool back) {
     bool delivered = false;

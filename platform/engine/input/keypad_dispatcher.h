@@ -3,6 +3,7 @@
 // gets nothing more at once. Handlers that are engine objects are retained while registered.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/input/keypad_delegate.h"
@@ -12,7 +13,7 @@ namespace engine {
 class Ref;
 
 class KeypadDispatcher {
-public:
+  public:
     KeypadDispatcher() = default;
     ~KeypadDispatcher();
     KeypadDispatcher(const KeypadDispatcher&) = delete;
@@ -23,7 +24,7 @@ public:
     // `delegate` may be the delegate pointer or the object itself; unknown ones are ignored.
     void removeDelegate(const void* delegate);
     bool isRegistered(const void* delegate) const;
-    size_t count() const;
+    std::size_t count() const;
 
     // True when some handler got the key.
     bool dispatchBack();
@@ -31,7 +32,7 @@ public:
 
     void reset();
 
-private:
+  private:
     struct Entry {
         KeypadDelegate* delegate = nullptr;
         const void* identity = nullptr;

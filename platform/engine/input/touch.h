@@ -9,7 +9,7 @@
 namespace engine {
 
 class Touch : public Ref {
-public:
+  public:
     static Touch* create(int id, const Point& location);
 
     // The host's pointer id; 0 is the first finger, reused once it lifts.
@@ -26,8 +26,9 @@ public:
         location_ = location;
     }
 
-private:
-    Touch(int id, const Point& location) : id_(id), location_(location), previous_(location), start_(location) {}
+  private:
+    Touch(int id, const Point& location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
 
     int id_;
     Point location_;

@@ -10,7 +10,7 @@ namespace engine {
 class Touch;
 
 class TargetedTouchDelegate {
-public:
+  public:
     virtual ~TargetedTouchDelegate() = default;
     // True claims the touch.
     virtual bool touchBegan(Touch* touch) { return false; }
@@ -20,7 +20,7 @@ public:
 };
 
 class StandardTouchDelegate {
-public:
+  public:
     virtual ~StandardTouchDelegate() = default;
     virtual void touchesBegan(const std::vector<Touch*>& touches) {}
     virtual void touchesMoved(const std::vector<Touch*>& touches) {}

@@ -27,7 +27,9 @@ void eraseClaim(std::vector<Touch*>& claims, Touch* touch) {
 
 }  // namespace
 
-TouchDispatcher::~TouchDispatcher() { reset(); }
+TouchDispatcher::~TouchDispatcher() {
+    reset();
+}
 
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows) {
     if (!delegate) {
@@ -70,8 +72,8 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int p
     doAddStandard(delegate, identity, ref, priority);
 }
 
-void TouchDispatcher::doAddTargeted(TargetedTouchDelegate* delegate, const void* identity, Ref* ref, int priority,
-                                    bool swallows) {
+void TouchDispatcher::doAddTargeted(TargetedTouchDelegate* delegate, const void* identity, Ref* ref,
+                                    int priority, bool swallows) {
     for (const Handler& h : targeted_) {
         if (h.targeted == delegate && !h.removed) {
             ENGINE_LOG("touch dispatcher: delegate %p is already registered", identity);
@@ -88,7 +90,8 @@ void TouchDispatcher::doAddTargeted(TargetedTouchDelegate* delegate, const void*
     insertHandler(targeted_, std::move(handler));
 }
 
-void TouchDispatcher::doAddStandard(StandardTouchDelegate* delegate, const void* identity, Ref* ref, int priority) {
+void TouchDispatcher::doAddStandard(StandardTouchDelegate* delegate, const void* identity, Ref* ref,
+                                    int priority) {
     for (const Handler& h : standard_) {
         if (h.standard == delegate && !h.removed) {
             ENGINE_LOG("touch dispatcher: delegate %p is already registered", identity);
@@ -209,7 +212,8 @@ void TouchDispatcher::applyChanges() {
         for (Change& change : changes) {
             switch (change.kind) {
                 case Change::AddTargeted:
-                    doAddTargeted(change.targeted, change.identity, change.ref, change.priority, change.swallows);
+                    doAddTargeted(change.targeted, change.identity, change.ref, change.priority,
+                                  change.swallows);
                     break;
                 case Change::AddStandard:
                     doAddStandard(change.standard, change.identity, change.ref, change.priority);
@@ -247,10 +251,18 @@ void TouchDispatcher::forgetTouches(const std::vector<TouchInput>& inputs) {
         if (Touch* touch = liveTouch(input.id)) forget(touch);
 }
 
-void TouchDispatcher::beginTouches(const std::vector<TouchInput>& inputs) { dispatch(Phase::Began, inputs); }
-void TouchDispatcher::moveTouches(const std::vector<TouchInput>& inputs) { dispatch(Phase::Moved, inputs); }
-void TouchDispatcher::endTouches(const std::vector<TouchInput>& inputs) { dispatch(Phase::Ended, inputs); }
-void TouchDispatcher::cancelTouches(const std::vector<TouchInput>& inputs) { dispatch(Phase::Cancelled, inputs); }
+void TouchDispatcher::beginTouches(const std::vector<TouchInput>& inputs) {
+    dispatch(Phase::Began, inputs);
+}
+void TouchDispatcher::moveTouches(const std::vector<TouchInput>& inputs) {
+    dispatch(Phase::Moved, inputs);
+}
+void TouchDispatcher::endTouches(const std::vector<TouchInput>& inputs) {
+    dispatch(Phase::Ended, inputs);
+}
+void TouchDispatcher::cancelTouches(const std::vector<TouchInput>& inputs) {
+    dispatch(Phase::Cancelled, inputs);
+}
 
 void TouchDispatcher::dispatch(Phase phase, const std::vector<TouchInput>& inputs) {
     std::vector<Touch*> touches;
@@ -307,7 +319,8 @@ void TouchDispatcher::offerBegan(std::vector<Touch*>& touches, std::vector<Touch
     }
 }
 
-void TouchDispatcher::offerClaimed(Phase phase, std::vector<Touch*>& touches, std::vector<Touch*>& unswallowed) {
+void TouchDispatcher::offerClaimed(Phase phase, std::vector<Touch*>& touches,
+                                   std::vector<Touch*>& unswallowed) {
     bool ending = phase == Phase::Ended || phase == Phase::Cancelled;
     for (Touch* touch : touches) {
         bool swallowed = false;
@@ -336,10 +349,18 @@ void TouchDispatcher::offerStandard(Phase phase, const std::vector<Touch*>& touc
         RefPtr<Ref> guard(standard_[i].ref);
         StandardTouchDelegate* delegate = standard_[i].standard;
         switch (phase) {
-            case Phase::Began: delegate->touchesBegan(touches); break;
-            case Phase::Moved: delegate->touchesMoved(touches); break;
-            case Phase::Ended: delegate->touchesEnded(touches); break;
-            case Phase::Cancelled: delegate->touchesCancelled(touches); break;
+            case Phase::Began:
+                delegate->touchesBegan(touches);
+                break;
+            case Phase::Moved:
+                delegate->touchesMoved(touches);
+                break;
+            case Phase::Ended:
+                delegate->touchesEnded(touches);
+                break;
+            case Phase::Cancelled:
+                delegate->touchesCancelled(touches);
+                break;
         }
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/input/touch_delegate.h"
@@ -23,7 +24,7 @@ struct TouchInput {
 };
 
 class TouchDispatcher {
-public:
+  public:
     struct Handler {
         TargetedTouchDelegate* targeted = nullptr;
         StandardTouchDelegate* standard = nullptr;
@@ -69,15 +70,15 @@ public:
 
     // The touch with this id that is down, or null.
     Touch* liveTouch(int id) const;
-    size_t liveTouchCount() const { return live_.size(); }
+    std::size_t liveTouchCount() const { return live_.size(); }
     bool isDispatching() const { return dispatching_ > 0; }
-    size_t targetedCount() const { return targeted_.size(); }
-    size_t standardCount() const { return standard_.size(); }
+    std::size_t targetedCount() const { return targeted_.size(); }
+    std::size_t standardCount() const { return standard_.size(); }
 
     // Unregisters everything and forgets every touch (tests).
     void reset();
 
-private:
+  private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     struct Change {
         enum Kind { AddTargeted, AddStandard, Remove, SetPriority } kind;
@@ -97,7 +98,8 @@ private:
     void insertHandler(std::vector<Handler>& list, Handler handler);
     void eraseHandlers(const void* delegate);
     void forget(Touch* touch);
-    void doAddTargeted(TargetedTouchDelegate* delegate, const void* identity, Ref* ref, int priority, bool swallows);
+    void doAddTargeted(TargetedTouchDelegate* delegate, const void* identity, Ref* ref, int priority,
+                       bool swallows);
     void doAddStandard(StandardTouchDelegate* delegate, const void* identity, Ref* ref, int priority);
     void doSetPriority(const void* delegate, int priority);
 

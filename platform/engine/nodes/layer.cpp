@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return engine::create<Layer>(); }
+Layer* Layer::create() {
+    return engine::create<Layer>();
+}
 
 bool Layer::init() {
     if (!Node::init()) return false;

@@ -17,7 +17,7 @@ enum class TouchMode {
 };
 
 class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate, public KeypadDelegate {
-public:
+  public:
     static Layer* create();
     bool init() override;
 
@@ -44,12 +44,12 @@ public:
     void setAnchorHonoured(bool honoured) { setAnchorIgnoredForPosition(!honoured); }
     bool isAnchorHonoured() const { return !isAnchorIgnoredForPosition(); }
 
-protected:
+  protected:
     Layer() = default;
     template <class T, class... Args>
     friend T* create(Args&&... args);
 
-private:
+  private:
     void unregisterTouches();
     // Re-registers with the current settings when registered now.
     void refreshTouchRegistration();

@@ -37,9 +37,13 @@ Node::~Node() {
     children_.clear();
 }
 
-Node* Node::create() { return engine::create<Node>(); }
+Node* Node::create() {
+    return engine::create<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- placement ---------------------------------------------------------------------------
 
@@ -48,7 +52,9 @@ void Node::setPosition(const Point& p) {
     transformDirty_ = true;
 }
 
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
@@ -96,23 +102,31 @@ void Node::setContentSize(const Size& s) {
     transformDirty_ = true;
 }
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 // --- children -------------------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
-    if (child) insertChild(child, child->z_, child->tag_);
-    else ENGINE_LOG("node: adding a null child refused");
+    if (child)
+        insertChild(child, child->z_, child->tag_);
+    else
+        ENGINE_LOG("node: adding a null child refused");
 }
 
 void Node::addChild(Node* child, int z) {
-    if (child) insertChild(child, z, child->tag_);
-    else ENGINE_LOG("node: adding a null child refused");
+    if (child)
+        insertChild(child, z, child->tag_);
+    else
+        ENGINE_LOG("node: adding a null child refused");
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    if (child) insertChild(child, z, tag);
-    else ENGINE_LOG("node: adding a null child refused");
+    if (child)
+        insertChild(child, z, tag);
+    else
+        ENGINE_LOG("node: adding a null child refused");
 }
 
 void Node::insertChild(Node* child, int z, int tag) {
@@ -242,8 +256,12 @@ void Node::cleanup() {
 
 // The scheduler and the action manager ask the node whether it runs and is paused, so these
 // only keep the flag.
-void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::pause() {
+    paused_ = true;
+}
+void Node::resume() {
+    paused_ = false;
+}
 
 // --- actions and timers ---------------------------------------------------------------------
 
@@ -256,23 +274,35 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::shared().actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::shared().actionManager().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action) Director::shared().actionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::shared().actionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::shared().actionManager().removeActionByTag(tag, this);
+}
 
-Action* Node::actionByTag(int tag) const { return Director::shared().actionManager().actionByTag(tag, this); }
+Action* Node::actionByTag(int tag) const {
+    return Director::shared().actionManager().actionByTag(tag, this);
+}
 
 size_t Node::numberOfRunningActions() const {
     return Director::shared().actionManager().numberOfRunningActions(this);
 }
 
-void Node::scheduleUpdate() { Director::shared().scheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Director::shared().scheduler().unscheduleUpdate(this); }
-void Node::unscheduleAllTimers() { Director::shared().scheduler().unscheduleAllForTarget(this); }
+void Node::scheduleUpdate() {
+    Director::shared().scheduler().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+    Director::shared().scheduler().unscheduleUpdate(this);
+}
+void Node::unscheduleAllTimers() {
+    Director::shared().scheduler().unscheduleAllForTarget(this);
+}
 
 // --- transforms -----------------------------------------------------------------------------
 
@@ -303,7 +333,9 @@ AffineTransform Node::nodeToParentTransform() const {
     return t;
 }
 
-AffineTransform Node::parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
+AffineTransform Node::parentToNodeTransform() const {
+    return nodeToParentTransform().inverted();
+}
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
@@ -311,7 +343,9 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
 
 Point Node::convertToNodeSpace(const Point& world) const {
     AffineTransform toWorld = nodeToWorldTransform();
@@ -319,7 +353,9 @@ Point Node::convertToNodeSpace(const Point& world) const {
     return toWorld.inverted().apply(world);
 }
 
-Point Node::convertToWorldSpace(const Point& local) const { return nodeToWorldTransform().apply(local); }
+Point Node::convertToWorldSpace(const Point& local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));

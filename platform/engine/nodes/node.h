@@ -15,7 +15,7 @@ namespace engine {
 class Action;
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     static Node* create();
@@ -169,7 +169,7 @@ public:
     // Monotonic stamp of the last add or z change; orders equal-z siblings.
     uint64_t arrivalOrder() const { return arrival_; }
 
-protected:
+  protected:
     Node();
     // The create functions build through the protected constructor.
     template <class T, class... Args>
@@ -177,7 +177,7 @@ protected:
     // The children's onEnterTransitionDidFinish was delivered for this entry.
     bool transitionFinishedDelivered() const { return transitionDone_; }
 
-private:
+  private:
     void insertChild(Node* child, int z, int tag);
     void sortChild(Node* child);
     void detachChild(Node* child, bool cleanup);

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Scene* Scene::create() { return engine::create<Scene>(); }
+Scene* Scene::create() {
+    return engine::create<Scene>();
+}
 
 bool Scene::init() {
     if (!Node::init()) return false;
