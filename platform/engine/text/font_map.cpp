@@ -1,0 +1,62 @@
+#include "platform/engine/text/font_map.h"
+
+#include <cctype>
+#include <sys/stat.h>
+
+#include "platform/engine/base/log.h"
+
+namespace engine {
+
+namespace {
+
+// TODO(file utilities): go through FileUtils once it lands.
+std::string fullPathOf(const std::string& name) {
+    return name;
+}
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool endsWithNoCase(const std::string& s, const char* suffix) {
+    size_t n = std::char_traits<char>::length(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FontMap& FontMap::shared() {
+    static FontMap map;
+    return map;
+}
+
+bool FontMap::isFontFileName(const std::string& name) {
+    return endsWithNoCase(name, ".ttf") || endsWithNoCase(name, ".otf");
+}
+
+std::string FontMap::resolve(const std::string& fontName) const {
+    std::string file = defaultFont_;
+    if (isFontFileName(fontName)) {
+        file = fontName;
+    } else {
+        auto it = families_.find(fontName);
+        if (it != families_.end()) file = it->second;
+    }
+    std::string path = fullPathOf(file);
+    if (file != defaultFont_ && !fileExists(path)) {
+        ENGINE_LOG("font \"%s\" not found, using the default font", fontName.c_str());
+        path = fullPathOf(defaultFont_);
+    }
+    return path;
+}
+
+void FontMap::reset() {
+    defaultFont_ = kSystemDefaultFont;
+    families_.clear();
+}
+
+}  // namespace engine

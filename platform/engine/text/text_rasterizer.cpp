@@ -1,0 +1,308 @@
+#include "platform/engine/text/text_rasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+
+#include "platform/engine/base/log.h"
+#include "platform/engine/text/utf8.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxFontSizePx = 1024;
+
+// TODO(file utilities): read through FileUtils once it lands.
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Open faces by path. FreeType reads the bytes lazily, so each face keeps its file in memory.
+class FontLibrary {
+  public:
+    static FontLibrary& shared() {
+        static FontLibrary library;
+        return library;
+    }
+    ~FontLibrary() {
+        closeAll();
+        if (library_) FT_Done_FreeType(library_);
+    }
+
+    FT_Face open(const std::string& path, float sizePx) {
+        if (!(sizePx > 0) || sizePx > kMaxFontSizePx) {
+            ENGINE_LOG("font size %g is out of range", sizePx);
+            return nullptr;
+        }
+        if (!library_ && FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            ENGINE_LOG("FreeType failed to start");
+            return nullptr;
+        }
+        auto it = faces_.find(path);
+        if (it == faces_.end()) {
+            auto entry = std::make_unique<Entry>();
+            if (!readWholeFile(path, entry->bytes) || entry->bytes.empty() ||
+                FT_New_Memory_Face(library_, entry->bytes.data(), FT_Long(entry->bytes.size()), 0,
+                                   &entry->face) != 0) {
+                ENGINE_LOG("cannot open font \"%s\"", path.c_str());
+                return nullptr;
+            }
+            FT_Select_Charmap(entry->face, FT_ENCODING_UNICODE);
+            it = faces_.emplace(path, std::move(entry)).first;
+        }
+        FT_Face face = it->second->face;
+        if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(sizePx * 64)), 72, 72) != 0) {
+            ENGINE_LOG("font \"%s\" has no size %g", path.c_str(), sizePx);
+            return nullptr;
+        }
+        return face;
+    }
+
+    void closeAll() {
+        for (auto& [path, entry] : faces_) FT_Done_Face(entry->face);
+        faces_.clear();
+    }
+
+  private:
+    struct Entry {
+        std::vector<unsigned char> bytes;
+        FT_Face face = nullptr;
+    };
+    FT_Library library_ = nullptr;
+    std::map<std::string, std::unique_ptr<Entry>> faces_;
+};
+
+struct Glyph {
+    FT_UInt index = 0;
+    FT_Pos advance = 0;  // 26.6
+};
+
+// A run of glyphs [begin, end) and its advance width in 26.6.
+struct Line {
+    size_t begin = 0, end = 0;
+    FT_Pos width = 0;
+};
+
+class Layout {
+  public:
+    Layout(FT_Face face, const std::u32string& text) : face_(face), kerning_(FT_HAS_KERNING(face)) {
+        glyphs_.reserve(text.size());
+        for (char32_t c : text) {
+            Glyph g;
+            if (c != U'\n') {
+                g.index = FT_Get_Char_Index(face, c);
+                if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT) == 0) g.advance = face->glyph->advance.x;
+            }
+            glyphs_.push_back(g);
+        }
+    }
+
+    // The pen offset of glyph i after glyph `prev` (kerning), in 26.6.
+    FT_Pos kern(size_t prev, size_t i) const {
+        if (!kerning_) return 0;
+        FT_Vector delta{0, 0};
+        FT_Get_Kerning(face_, glyphs_[prev].index, glyphs_[i].index, FT_KERNING_DEFAULT, &delta);
+        return delta.x;
+    }
+
+    FT_Pos width(size_t begin, size_t end) const {
+        FT_Pos pen = 0;
+        for (size_t i = begin; i < end; ++i) pen += (i > begin ? kern(i - 1, i) : 0) + glyphs_[i].advance;
+        return pen;
+    }
+
+    const Glyph& glyph(size_t i) const { return glyphs_[i]; }
+
+  private:
+    FT_Face face_;
+    bool kerning_;
+    std::vector<Glyph> glyphs_;
+};
+
+void pushLine(const std::u32string& text, const Layout& layout, size_t begin, size_t end,
+              std::vector<Line>& lines) {
+    while (end > begin && text[end - 1] == U' ') --end;
+    lines.push_back({begin, end, layout.width(begin, end)});
+}
+
+// Greedy breaking: a line takes glyphs while they fit; an overflowing line breaks at its last
+// space, or between letters when a single word is wider than the box (at least one glyph a line,
+// so a box narrower than a letter still terminates).
+void breakParagraph(const std::u32string& text, const Layout& layout, size_t begin, size_t end,
+                    FT_Pos boxWidth, std::vector<Line>& lines) {
+    if (boxWidth <= 0) {
+        lines.push_back({begin, end, layout.width(begin, end)});
+        return;
+    }
+    size_t start = begin;
+    while (true) {
+        size_t lastSpace = std::string::npos;
+        FT_Pos pen = 0;
+        size_t i = start;
+        size_t next = end;
+        size_t lineEnd = end;
+        for (; i < end; ++i) {
+            FT_Pos after = pen + (i > start ? layout.kern(i - 1, i) : 0) + layout.glyph(i).advance;
+            if (after > boxWidth && text[i] != U' ' && i > start) {
+                if (lastSpace != std::string::npos) {
+                    lineEnd = lastSpace;
+                    next = lastSpace + 1;
+                } else {
+                    lineEnd = i;
+                    next = i;
+                }
+                break;
+            }
+            if (text[i] == U' ') lastSpace = i;
+            pen = after;
+        }
+        if (i == end) {
+            pushLine(text, layout, start, end, lines);
+            return;
+        }
+        pushLine(text, layout, start, lineEnd, lines);
+        while (next < end && text[next] == U' ') ++next;
+        if (next == end) return;
+        start = next;
+    }
+}
+
+std::vector<Line> breakLines(const std::u32string& text, const Layout& layout, FT_Pos boxWidth) {
+    std::vector<Line> lines;
+    if (text.empty()) return lines;
+    size_t begin = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == U'\n') {
+            breakParagraph(text, layout, begin, i, boxWidth, lines);
+            begin = i + 1;
+        }
+    }
+    return lines;
+}
+
+FT_Pos toFixed(float px) {
+    return FT_Pos(std::floor(px * 64));
+}
+int ceilPixels(FT_Pos fixed) {
+    return int((fixed + 63) >> 6);
+}
+
+void blitGlyph(const FT_Bitmap& bitmap, int left, int top, TextBitmap& out) {
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        int y = top + int(row);
+        if (y < 0 || y >= out.height) continue;
+        const unsigned char* src = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+        for (unsigned col = 0; col < bitmap.width; ++col) {
+            int x = left + int(col);
+            if (x < 0 || x >= out.width) continue;
+            uint8_t coverage = src[col];
+            if (coverage == 0) continue;
+            uint8_t* p = &out.pixels[(size_t(y) * out.width + x) * 4];
+            uint8_t v = std::max(p[3], coverage);
+            p[0] = p[1] = p[2] = p[3] = v;
+        }
+    }
+}
+
+}  // namespace
+
+bool breakTextLines(const std::string& utf8Text, const std::string& fontFile, float fontSize, float boxWidth,
+                    std::vector<std::string>& lines) {
+    lines.clear();
+    FT_Face face = FontLibrary::shared().open(fontFile, fontSize);
+    if (!face) return false;
+    std::u32string text = decodeUtf8(utf8Text);
+    text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
+    Layout layout(face, text);
+    for (const Line& line : breakLines(text, layout, toFixed(boxWidth))) {
+        std::string s;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            char32_t c = text[i];
+            if (c < 0x80) {
+                s += char(c);
+            } else if (c < 0x800) {
+                s += char(0xC0 | (c >> 6)), s += char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)),
+                    s += char(0x80 | (c & 0x3F));
+            } else {
+                s += char(0xF0 | (c >> 18)), s += char(0x80 | ((c >> 12) & 0x3F));
+                s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
+            }
+        }
+        lines.push_back(std::move(s));
+    }
+    return true;
+}
+
+bool renderText(const std::string& utf8Text, const TextStyle& style, TextBitmap& out) {
+    out = TextBitmap();
+    FT_Face face = FontLibrary::shared().open(style.fontFile, style.fontSize);
+    if (!face) return false;
+    std::u32string text = decodeUtf8(utf8Text);
+    text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
+    Layout layout(face, text);
+    float boxWidth = std::max(0.0f, style.box.width);
+    float boxHeight = std::max(0.0f, style.box.height);
+    std::vector<Line> lines = breakLines(text, layout, toFixed(boxWidth));
+
+    int lineHeight = ceilPixels(face->size->metrics.height);
+    int ascender = ceilPixels(face->size->metrics.ascender);
+    FT_Pos widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
+    long width = boxWidth > 0 ? long(std::ceil(boxWidth)) : ceilPixels(widest);
+    long textHeight = long(lines.size()) * lineHeight;
+    long height = boxHeight > 0 ? long(std::ceil(boxHeight)) : textHeight;
+    if (width > kMaxTextBitmapSide || height > kMaxTextBitmapSide) {
+        ENGINE_LOG("text bitmap %ldx%ld is too large", width, height);
+        return false;
+    }
+    out.width = int(width);
+    out.height = int(height);
+    out.lineCount = int(lines.size());
+    out.pixels.assign(size_t(out.width) * out.height * 4, 0);
+    if (out.pixels.empty()) return true;
+
+    long top = 0;
+    if (style.verticalAlignment == VerticalAlignment::Center) top = (height - textHeight) / 2;
+    if (style.verticalAlignment == VerticalAlignment::Bottom) top = height - textHeight;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Line& line = lines[n];
+        long baseline = top + long(n) * lineHeight + ascender;
+        if (baseline - ascender >= height) break;
+        if (baseline - ascender + lineHeight <= 0) continue;
+        FT_Pos x = 0;
+        int lineWidth = ceilPixels(line.width);
+        if (style.alignment == TextAlignment::Center) x = FT_Pos((width - lineWidth) / 2) * 64;
+        if (style.alignment == TextAlignment::Right) x = FT_Pos(width - lineWidth) * 64;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            if (i > line.begin) x += layout.kern(i - 1, i);
+            const Glyph& g = layout.glyph(i);
+            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) == 0) {
+                FT_GlyphSlot slot = face->glyph;
+                blitGlyph(slot->bitmap, int((x + 32) >> 6) + slot->bitmap_left,
+                          int(baseline) - slot->bitmap_top, out);
+            }
+            x += g.advance;
+        }
+    }
+    return true;
+}
+
+void closeTextFonts() {
+    FontLibrary::shared().closeAll();
+}
+
+}  // namespace engine
