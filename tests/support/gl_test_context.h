@@ -1,0 +1,54 @@
+// The one headless GL context a drawing test binary shares, created on first use, and helpers to
+// read pixels back from whatever frame buffer is bound.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/gl/egl_context.h"
+#include "platform/engine/math/geometry.h"
+
+namespace gltest {
+
+// The shared context, current, its screen resized to width × height and bound; null when this
+// machine has no EGL/GLES2 (tests then skip).
+engine::EglContext* context(int width, int height);
+engine::EglContext* context();
+
+// The pixel at (x, y) of the bound frame buffer, y counted from the bottom as GL does.
+engine::Color4B pixel(int x, int y);
+// A block of pixels, bottom row first (GL order), RGBA.
+std::vector<uint8_t> pixels(int x, int y, int width, int height);
+// Clears the bound frame buffer to a colour (bytes).
+void clear(const engine::Color4B& color);
+
+// A fresh folder under the system's temporary folder, ending with "/".
+std::string tempFolder();
+
+// Writes a width × height PNG of one straight-alpha colour and returns its path.
+std::string writeSolidPng(const std::string& folder, const std::string& name, int width, int height,
+                          const engine::Color4B& color);
+
+// Base fixture for tests that draw: context ready at the frame size, GL state cache and matrix
+// stacks reset, screen cleared to transparent black, draw counter at zero.
+class DrawingTest : public ::testing::Test {
+  protected:
+    explicit DrawingTest(int width = 64, int height = 64) : width_(width), height_(height) {}
+    void SetUp() override;
+    void TearDown() override;
+    // Sets an orthographic projection of 0..width × 0..height and identity model-view.
+    void useScreenProjection(int width, int height);
+
+    int width_;
+    int height_;
+};
+
+}  // namespace gltest
+
+// Outputs a colour as (r, g, b, a) in failure messages.
+namespace engine {
+void PrintTo(const Color4B& c, std::ostream* os);
+}
