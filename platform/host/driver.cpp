@@ -59,7 +59,8 @@ void rendererInit(int width, int height) {
 bool runFrame() {
     markRenderingThread();
     engine::Director& director = engine::Director::shared();
-    if (!director.hasEnded()) director.mainLoop();
+    // After a quit the director's next frame tears the scenes down; the host then stops.
+    director.mainLoop();
     return !director.hasEnded();
 }
 
