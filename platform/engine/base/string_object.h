@@ -14,6 +14,7 @@ namespace engine {
 class String : public Ref {
   public:
     String() = default;
+    explicit String(std::string text) : text_(std::move(text)) {}
     bool init(std::string text) {
         text_ = std::move(text);
         return true;
