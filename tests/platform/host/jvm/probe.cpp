@@ -156,6 +156,16 @@ JNIEXPORT jboolean JNICALL Java_glimora_test_Probe_findStatic(JNIEnv* env, jclas
                                        host::jni::toString(env, method).c_str(), "(ILjava/lang/String;)V");
 }
 
+// Many requests inside one native call: a local reference left behind by any of them would pile
+// up until the call returns (and never, on a native thread).
+JNIEXPORT void JNICALL Java_glimora_test_Probe_requestManyTimes(JNIEnv* env, jclass, jint count) {
+    for (int i = 0; i < count; ++i) {
+        host::Transport::shared().requestVoid(i, "many");
+        host::Transport::shared().requestTagged(i, i, "many");
+        host::Transport::shared().requestText(i, "many");
+    }
+}
+
 // A request made on a thread the virtual machine never saw: attached for the call, detached when
 // the thread ends.
 JNIEXPORT void JNICALL Java_glimora_test_Probe_requestVoidFromNativeThread(JNIEnv* env, jclass, jint action,

@@ -77,6 +77,10 @@ public final class JvmHostTest {
         expect(Probe.requestText(QVUtils.kNullAction, ""), "", "null result");
         QVUtils.takeCalls();
 
+        // Local references are released after every call (-Xcheck:jni reports a pile-up).
+        Probe.requestManyTimes(300);
+        expect(QVUtils.takeCalls().size(), 900, "many requests");
+
         // A thread the machine never saw is attached for the call and detached when it ends.
         Thread main = Thread.currentThread();
         Probe.requestVoidFromNativeThread(2, "to|subject||");

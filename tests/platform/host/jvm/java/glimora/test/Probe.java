@@ -33,6 +33,8 @@ final class Probe {
 
     static native boolean findStatic(String className, String method);
 
+    static native void requestManyTimes(int count);
+
     static native void requestVoidFromNativeThread(int action, String text);
 
     static native void finish();
