@@ -87,4 +87,12 @@ class InstantAction : public IntervalAction {
     InstantAction(const InstantAction& other) = default;
 };
 
+// The usual body of clone(): a copy made with new and handed to the pool.
+template <class T>
+T* pooledCopy(const T& action) {
+    T* copy = new T(action);
+    copy->autorelease();
+    return copy;
+}
+
 }  // namespace engine
