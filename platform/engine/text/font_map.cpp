@@ -1,21 +1,19 @@
 #include "platform/engine/text/font_map.h"
 
 #include <cctype>
-#include <sys/stat.h>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/resources/file_utils.h"
 
 namespace engine {
 
 namespace {
 
-// TODO(file utilities): go through FileUtils once it lands.
 std::string fullPathOf(const std::string& name) {
-    return name;
+    return FileUtils::shared().fullPathFor(name);
 }
 bool fileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return FileUtils::shared().exists(path);
 }
 
 bool endsWithNoCase(const std::string& s, const char* suffix) {

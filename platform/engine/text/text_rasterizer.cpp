@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/resources/file_utils.h"
 #include "platform/engine/text/utf8.h"
 
 namespace engine {
@@ -19,12 +18,8 @@ namespace {
 
 constexpr float kMaxFontSizePx = 1024;
 
-// TODO(file utilities): read through FileUtils once it lands.
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return FileUtils::shared().readFile(path, out);
 }
 
 // Open faces by path. FreeType reads the bytes lazily, so each face keeps its file in memory.

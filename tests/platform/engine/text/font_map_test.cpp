@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/resources/file_utils.h"
 #include "platform/engine/text/font_map.h"
 
 namespace {
@@ -16,6 +17,7 @@ class FontMapTest : public testing::Test {
     }
     void TearDown() override {
         engine::FontMap::shared().reset();
+        engine::FileUtils::shared().reset();
         engine::setLogSink(previousSink_);
     }
     engine::LogSink previousSink_;
@@ -45,6 +47,15 @@ TEST_F(FontMapTest, ResolvesFilesFamiliesAndFallsBackToTheDefault) {
         EXPECT_EQ(map.resolve(c.name), c.path) << c.name;
         EXPECT_EQ(logs_.size(), c.logs ? 1u : 0u) << c.name;
     }
+}
+
+TEST_F(FontMapTest, FontFileNamesAndTheDefaultGoThroughTheAssetFolders) {
+    engine::FileUtils::shared().setAssetRoot("/usr/share/fonts/truetype");
+    engine::FileUtils::shared().addSearchPath("dejavu");
+    engine::FontMap& map = engine::FontMap::shared();
+    EXPECT_EQ(map.resolve("DejaVuSerif.ttf"), kSerif);
+    map.setDefaultFont("DejaVuSansMono.ttf");
+    EXPECT_EQ(map.resolve("Arial"), "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
 }
 
 TEST_F(FontMapTest, DefaultFontIsConfigurable) {
