@@ -51,7 +51,8 @@ class Array : public Ref {
     void remove(const Ref* object);
     void removeAll();
 
-    // A new pooled array with the same objects in `less` order (stable: equal objects keep their order).
+    // A new pooled array (rendering thread) with the same objects in `less` order; stable, so equal
+    // objects keep their order.
     Array* sortedCopy(const std::function<bool(Ref*, Ref*)>& less) const;
 
     using const_iterator = std::vector<Ref*>::const_iterator;

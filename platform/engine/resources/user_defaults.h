@@ -15,7 +15,8 @@ namespace engine {
 
 class UserDefaults {
   public:
-    // The game's store, in FileUtils' writable folder under kFileName.
+    // The game's store, in FileUtils' writable folder under kFileName. The folder in force at the
+    // store's first use is kept, so the host sets the writable folder before the game starts.
     static UserDefaults& shared();
     static constexpr const char* kFileName = "UserDefaults.store";
 

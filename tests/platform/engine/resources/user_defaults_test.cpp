@@ -194,17 +194,21 @@ TEST_F(UserDefaultsTest, SharedStoreLivesInTheWritableFolder) {
 }
 
 // A child process writes and flushes generation after generation until it is killed at a random
-// moment; each reopen must find one whole generation, never a mix or a damaged file.
+// moment; each reopen must find one whole generation, never a mix or a damaged file. The child
+// reports its first finished flush through a pipe, so every round makes progress however loaded
+// the machine is, and the kill lands somewhere in the flushes that follow.
 TEST_F(UserDefaultsTest, KilledWhileFlushingLeavesOldOrNewStoreNeverTorn) {
     constexpr int kKeys = 200;
     constexpr int kRounds = 12;
     std::mt19937 random(20240131);
     int lastGeneration = 0;
-    int advanced = 0;
     for (int round = 0; round < kRounds; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
             UserDefaults store(path_);
             for (int generation = store.getInt("generation") + 1;; ++generation) {
                 store.setInt("generation", generation);
@@ -212,9 +216,19 @@ TEST_F(UserDefaultsTest, KilledWhileFlushingLeavesOldOrNewStoreNeverTorn) {
                     store.setString("key" + std::to_string(k),
                                     std::to_string(generation) + ":" + std::string(24 + k % 17, 'v'));
                 store.flush();
+                if (ready[1] >= 0) {
+                    char done = 1;
+                    (void)!write(ready[1], &done, 1);
+                    close(ready[1]);
+                    ready[1] = -1;
+                }
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 25000));
+        close(ready[1]);
+        char done = 0;
+        ASSERT_EQ(read(ready[0], &done, 1), 1) << "round " << round << ": the writer died early";
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -224,17 +238,14 @@ TEST_F(UserDefaultsTest, KilledWhileFlushingLeavesOldOrNewStoreNeverTorn) {
         UserDefaults store(path_);
         int generation = store.getInt("generation", 0);
         EXPECT_TRUE(log_.empty()) << "round " << round << ": " << (log_.empty() ? "" : log_[0]);
-        EXPECT_GE(generation, lastGeneration) << "round " << round;
-        if (generation == 0) continue;  // killed before its first flush
+        ASSERT_GT(generation, lastGeneration) << "round " << round;
         for (int k = 0; k < kKeys; ++k) {
             std::string value = store.getString("key" + std::to_string(k));
             ASSERT_EQ(value, std::to_string(generation) + ":" + std::string(24 + k % 17, 'v'))
                 << "round " << round << " key " << k;
         }
-        if (generation > lastGeneration) ++advanced;
         lastGeneration = generation;
     }
-    EXPECT_GE(advanced, kRounds / 2);
 }
 
 }  // namespace
