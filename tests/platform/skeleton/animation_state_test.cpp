@@ -12,12 +12,12 @@ namespace {
 
 // Records listener events as "type:track:animation[:extra]".
 class AnimationStateTest : public ::testing::Test, protected test::Fixture {
-protected:
+  protected:
     void SetUp() override {
         state.setListener([this](const StateEvent& e) {
             static const char* kNames[] = {"start", "end", "complete", "event"};
-            std::string line = std::string(kNames[static_cast<int>(e.type)]) + ":" + std::to_string(e.track) + ":" +
-                               (e.animation ? e.animation->name() : "?");
+            std::string line = std::string(kNames[static_cast<int>(e.type)]) + ":" + std::to_string(e.track) +
+                               ":" + (e.animation ? e.animation->name() : "?");
             if (e.type == StateEventType::Complete) line += ":" + std::to_string(e.loopCount);
             if (e.type == StateEventType::Event)
                 line += ":" + e.event.data->name + "/" + std::to_string(e.event.intValue) + "/" +
@@ -50,7 +50,8 @@ TEST_F(AnimationStateTest, LoopFiresCompleteAtEveryPassWithItsCount) {
 
 TEST_F(AnimationStateTest, CompleteHandlerMaySetTheNextAnimationOnTheSameTrack) {
     onEvent = [this](const StateEvent& e) {
-        if (e.type == StateEventType::Complete && e.animation->name() == "linear") state.setAnimation(0, "loop", true);
+        if (e.type == StateEventType::Complete && e.animation->name() == "linear")
+            state.setAnimation(0, "loop", true);
     };
     state.setAnimation(0, "linear", false);
     for (int i = 0; i < 6; ++i) frame(0.25f);
@@ -77,8 +78,8 @@ TEST_F(AnimationStateTest, EventKeysReachTheListenerWithTheirValues) {
     frame(0.6f);
     frame(0.4f);
     EXPECT_EQ(log, (std::vector<std::string>{"start:1:events", "event:1:events:hit/7/0.25/boom",
-                                             "event:1:events:hit/1/2.50/default", "event:1:events:tick/0/0.00/",
-                                             "complete:1:events:1"}));
+                                             "event:1:events:hit/1/2.50/default",
+                                             "event:1:events:tick/0/0.00/", "complete:1:events:1"}));
     EXPECT_EQ(state.trackCount(), 2);
     EXPECT_EQ(state.current(0), nullptr);
 }

@@ -9,7 +9,7 @@ namespace skeleton {
 namespace {
 
 class AnimationTimelines : public ::testing::Test, protected test::Fixture {
-protected:
+  protected:
     // Poses a fresh setup skeleton with one animation at one time.
     void pose(Skeleton& skeleton, const char* name, float time, float alpha = 1) {
         const Animation* animation = data->findAnimation(name);

@@ -89,8 +89,8 @@ inline const char* kSkeletonJson = R"({
 })";
 
 struct Fixture {
-    std::unique_ptr<Atlas> atlas = Atlas::readText(kAtlasText, std::char_traits<char>::length(kAtlasText), "img",
-                                                   Atlas::Textures::Skip);
+    std::unique_ptr<Atlas> atlas =
+        Atlas::readText(kAtlasText, std::char_traits<char>::length(kAtlasText), "img", Atlas::Textures::Skip);
     engine::RefPtr<SkeletonData> data = read(kSkeletonJson);
 
     engine::RefPtr<SkeletonData> read(const std::string& json, float scale = 1) {

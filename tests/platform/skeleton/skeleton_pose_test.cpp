@@ -27,7 +27,8 @@ TEST_F(SkeletonPose, WorldTransformsOfARotatedScaledChainMatchHandComputedValues
         SCOPED_TRACE(c.name);
         std::string json = test::kSkeletonJson;
         std::string handJson = R"("rotation": 30 })";
-        json.replace(json.find(handJson), handJson.size(), std::string(R"("rotation": 30)") + c.handFlags + " }");
+        json.replace(json.find(handJson), handJson.size(),
+                     std::string(R"("rotation": 30)") + c.handFlags + " }");
         engine::RefPtr<SkeletonData> data = read(json);
         ASSERT_TRUE(data);
         Skeleton pose(data);
