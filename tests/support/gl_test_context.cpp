@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "platform/engine/base/ref.h"
+#include "platform/engine/director/director.h"
 #include "platform/engine/gl/gl.h"
+#include "platform/engine/gl/gl_renderer.h"
+#include "platform/engine/nodes/scene.h"
+#include "platform/engine/nodes/sprite_frame_cache.h"
+#include "platform/engine/resources/texture_cache.h"
 #include "platform/engine/gl/gl_state.h"
 #include "platform/engine/gl/quad_batcher.h"
 #include "platform/engine/math/matrix.h"
@@ -106,6 +111,46 @@ void DrawingTest::useScreenProjection(int width, int height) {
     engine::MatrixStack::projection().load(
         engine::Mat4::orthographic(0, float(width), 0, float(height), -1024, 1024));
     engine::MatrixStack::modelView().reset();
+}
+
+void SceneTest::SetUp() {
+    DrawingTest::SetUp();
+    if (IsSkipped()) return;
+    folder_ = tempFolder();
+    setFrame(width_, height_, designWidth_, designHeight_);
+    engine::GLRenderer::install();
+}
+
+void SceneTest::setFrame(int width, int height, float designWidth, float designHeight) {
+    context(width, height);
+    engine::Director& director = engine::Director::shared();
+    director.setFrameSize(float(width), float(height));
+    director.setDesignResolution(designWidth, designHeight);
+}
+
+void SceneTest::TearDown() {
+    engine::QuadBatcher::shared().flush();
+    engine::Director::shared().reset();
+    engine::TextureCache::shared().reset();
+    engine::SpriteFrameCache::shared().reset();
+    DrawingTest::TearDown();
+    engine::GLRenderer::shared().setClearColor(engine::Color4F{0, 0, 0, 1});
+}
+
+void SceneTest::drawFrame(engine::Node* content) {
+    engine::Director& director = engine::Director::shared();
+    engine::Scene* scene = director.runningScene();
+    if (!scene) {
+        scene = engine::Scene::create();
+        director.runWithScene(scene);
+    }
+    scene->removeAllChildren();
+    if (content) scene->addChild(content);
+    director.drawFrame(0);
+}
+
+void SceneTest::drawFrame() {
+    engine::Director::shared().drawFrame(0);
 }
 
 }  // namespace gltest

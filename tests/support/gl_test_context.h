@@ -10,6 +10,7 @@
 
 #include "platform/engine/gl/egl_context.h"
 #include "platform/engine/math/geometry.h"
+#include "platform/engine/nodes/node.h"
 
 namespace gltest {
 
@@ -44,6 +45,26 @@ class DrawingTest : public ::testing::Test {
 
     int width_;
     int height_;
+};
+
+// A drawing test through the director: frame of width × height pixels (the GL screen), design
+// resolution as given, GL render hooks installed. drawFrame() draws the running scene once.
+// Leaves the director, the texture cache and the sprite frame cache as it found them.
+class SceneTest : public DrawingTest {
+  protected:
+    SceneTest(int frameWidth = 64, int frameHeight = 64, float designWidth = 64, float designHeight = 64)
+        : DrawingTest(frameWidth, frameHeight), designWidth_(designWidth), designHeight_(designHeight) {}
+    void SetUp() override;
+    void TearDown() override;
+    // Runs `scene` (first time) and draws one frame with dt 0.
+    void drawFrame(engine::Node* content);
+    void drawFrame();
+    // Changes the frame (screen) size and the design resolution.
+    void setFrame(int width, int height, float designWidth, float designHeight);
+
+    float designWidth_;
+    float designHeight_;
+    std::string folder_;
 };
 
 }  // namespace gltest

@@ -49,6 +49,16 @@ Texture* Texture::createWithImage(Image* image, PixelFormat format) {
     return t;
 }
 
+Texture* Texture::createWithPixels(const uint8_t* rgba, int width, int height, bool premultiplied) {
+    Texture* t = new Texture();
+    if (!t->initWithPixels(rgba, width, height, premultiplied)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
 bool Texture::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->width() <= 0) {
         ENGINE_LOG("Texture: no image to upload");

@@ -23,6 +23,7 @@ class Texture : public Ref {
     // An upload of the image (RGBA8888, or converted to RGB565), without the cache.
     static Texture* createWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
     bool initWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
+    static Texture* createWithPixels(const uint8_t* rgba, int width, int height, bool premultiplied);
     // RGBA pixels of width × height, row 0 at v = 0 (null pixels: undefined content, as render
     // targets start).
     bool initWithPixels(const uint8_t* rgba, int width, int height, bool premultiplied);

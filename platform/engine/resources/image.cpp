@@ -88,10 +88,8 @@ Image* Image::createFromPixels(const uint8_t* rgba, int width, int height, bool 
 
 bool Image::initWithFile(const std::string& path) {
     std::vector<unsigned char> bytes;
-    if (!readImageFile(path, bytes)) {
-        ENGINE_LOG("Image: cannot read \"%s\"", path.c_str());
-        return false;
-    }
+    // The file utilities log a file that cannot be read.
+    if (!readImageFile(path, bytes)) return false;
     if (!initWithEncoded(bytes.data(), bytes.size())) {
         ENGINE_LOG("Image: \"%s\" is not a picture that can be decoded", path.c_str());
         return false;

@@ -1,0 +1,106 @@
+#include "platform/engine/gl/gl_renderer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/base/log.h"
+#include "platform/engine/director/director.h"
+#include "platform/engine/gl/gl.h"
+#include "platform/engine/gl/gl_state.h"
+#include "platform/engine/gl/program.h"
+#include "platform/engine/gl/quad_batcher.h"
+#include "platform/engine/gl/texture.h"
+#include "platform/engine/nodes/color_layer.h"
+#include "platform/engine/nodes/render_texture.h"
+#include "platform/engine/resources/image.h"
+
+namespace engine {
+
+GLRenderer& GLRenderer::shared() {
+    static GLRenderer renderer;
+    return renderer;
+}
+
+namespace {
+
+void setGLDefaults() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+}
+
+}  // namespace
+
+void GLRenderer::install() {
+    Director& director = Director::shared();
+    director.setRenderHooks(&shared());
+    director.setFadeOverlayFactory([](const Color3B& color) -> Node* {
+        return ColorLayer::create(Color4B{color.r, color.g, color.b, 0});
+    });
+    director.addRestoreHook(restoreGraphicsAfterContextLoss);
+}
+
+void GLRenderer::beginFrame() {
+    QuadBatcher::shared().flush();
+    QuadBatcher::shared().startFrame();
+    Rect v = Director::shared().viewport();
+    glViewport(GLint(std::lround(v.origin.x)), GLint(std::lround(v.origin.y)),
+               GLsizei(std::lround(v.size.width)), GLsizei(std::lround(v.size.height)));
+    setGLDefaults();
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderer::endFrame() {
+    QuadBatcher::shared().flush();
+    lastFrameDrawCalls_ = QuadBatcher::shared().drawCallsThisFrame();
+}
+
+void saveGraphicsForBackground() {
+    QuadBatcher::shared().flush();
+    RenderTexture::saveAllForBackground();
+}
+
+void restoreGraphicsAfterContextLoss() {
+    // Whatever was queued belongs to the dead context.
+    QuadBatcher::shared().flush();
+    GLState::shared().invalidate();
+    setGLDefaults();
+    Program::reloadAll();
+    Texture::reloadAll();
+    GLState::shared().invalidate();
+}
+
+void enableScissor(const Rect& box) {
+    QuadBatcher::shared().flush();
+    Director& director = Director::shared();
+    Rect v = director.viewport();
+    float sx = director.scaleX(), sy = director.scaleY();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(std::floor(box.origin.x * sx + v.origin.x)),
+              GLint(std::floor(box.origin.y * sy + v.origin.y)), GLsizei(std::ceil(box.size.width * sx)),
+              GLsizei(std::ceil(box.size.height * sy)));
+}
+
+void disableScissor() {
+    QuadBatcher::shared().flush();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Image* readFramebuffer(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOG("readFramebuffer: empty size %dx%d", width, height);
+        return nullptr;
+    }
+    QuadBatcher::shared().flush();
+    Image* image = Image::createFromPixels(nullptr, width, height, true);
+    if (!image) return nullptr;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    image->flipVertically();
+    return image;
+}
+
+}  // namespace engine
