@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/base/callback.h"
@@ -149,6 +150,8 @@ class QVUtils {
     // call that answered true.
     static bool canClick(const std::string& key, int64_t intervalMs);
     static bool canClick(int64_t intervalMs);
+    // Forgets every key (tests).
+    static void resetClickThrottle();
 
     // True only while a node is drawn into a screenshot; clipped layers read it.
     static bool s_isCaptureScreen;
@@ -220,9 +223,19 @@ class QVUtils {
     static void cppcallback(int first, const char* text, int action);
     // Acts on the pending action when it is built in; false otherwise.
     static bool handleActionCallback();
-    // Drops the registration and the pending delivery when they belong to owner (a requester that
-    // is going away).
-    static void clearCallbackTarget(const void* owner);
+    // Drops the registration and the pending delivery when they belong to owner: every requester
+    // calls it when it goes away, so a late answer never reaches a dead object.
+    template <class T>
+    static void clearCallbackTarget(const T* owner) {
+        if constexpr (std::is_base_of_v<engine::Ref, T>) {
+            clearCallbackOwner(static_cast<const engine::Ref*>(owner));
+        } else {
+            clearCallbackOwner(static_cast<const void*>(owner));
+        }
+    }
+    static void clearCallbackOwner(const void* owner);
+    // Routes the host's answers to cppcallback (done by start() and by every request too).
+    static void connectHost();
     // Back to the state of a fresh process (tests).
     static void resetBridgeState();
 
