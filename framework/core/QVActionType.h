@@ -47,7 +47,7 @@ enum QVActionType : int {
     QVActionTypeIsAdsReallyVisible = 57,
     QVActionTypeShowForParentDialog = 63,
     QVActionTypeIsNetworkAvailable = 64,
-    QVActionTypeRestoreAudio = 76,      // host command: restore the audio volumes
+    QVActionTypeRestoreAudio = 76,  // host command: restore the audio volumes
     QVActionTypeGetPlatformStoreName = 78,
     QVActionTypeIsMoreGameEnabled = 79,
     QVActionTypeSetMoreGameDialogClickCallbackEnabled = 83,

@@ -28,8 +28,12 @@ int s_isIosLowPerformanceDevice = -1;
 std::string s_platformStoreName;
 std::string s_tanduChannel;
 
-const char* flag(bool value) { return value ? "1" : "0"; }
-std::string orEmpty(const char* text) { return text ? text : ""; }
+const char* flag(bool value) {
+    return value ? "1" : "0";
+}
+std::string orEmpty(const char* text) {
+    return text ? text : "";
+}
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -100,13 +104,19 @@ void QVUtils::start() {
     QVStore::flush();
 }
 
-bool QVUtils::isFirstRunAfterInstall() { return QVStore::getBool(kQVKeyFirstRun, true); }
+bool QVUtils::isFirstRunAfterInstall() {
+    return QVStore::getBool(kQVKeyFirstRun, true);
+}
 
 // ---- pages, mail, messages, photos ---------------------------------------------------------------------
 
-void QVUtils::openURL(const std::string& link) { callaction_void(QVActionTypeOpenURL, link); }
+void QVUtils::openURL(const std::string& link) {
+    callaction_void(QVActionTypeOpenURL, link);
+}
 
-void QVUtils::openBramblet(const char* link) { openURL(link ? link : kMakerAlbumPageLink); }
+void QVUtils::openBramblet(const char* link) {
+    openURL(link ? link : kMakerAlbumPageLink);
+}
 
 void QVUtils::sendEMail(const char* to, const char* subject, const char* body, const char* attachment) {
     callaction_void(QVActionTypeSendEMail,
@@ -122,7 +132,8 @@ void QVUtils::showMessage(const std::string& text) {
 }
 
 void QVUtils::facebookUploadPhoto(const std::string& path, const char* message, const char* applicationId) {
-    callaction_void(QVActionTypeFacebookUploadPhoto, orEmpty(applicationId) + "|" + path + "|" + orEmpty(message));
+    callaction_void(QVActionTypeFacebookUploadPhoto,
+                    orEmpty(applicationId) + "|" + path + "|" + orEmpty(message));
 }
 
 void QVUtils::showARCamera(int tag, const std::string& path, bool f1, bool f2, bool f3, bool f4,
@@ -153,7 +164,9 @@ void QVUtils::showAds(const std::string& unitId, char positionCode, int x, int y
                                                 unitId.c_str(), sizeW, sizeH));
 }
 
-void QVUtils::hideAds() { callaction_void(QVActionTypeHideAds, ""); }
+void QVUtils::hideAds() {
+    callaction_void(QVActionTypeHideAds, "");
+}
 
 void QVUtils::prepareAdsFullScreen(const std::string& unitId) {
     if (s_adsDisabled) return;
@@ -165,9 +178,13 @@ void QVUtils::showAdsFullScreen() {
     callaction_void(QVActionTypeShowAdsFullScreen, "");
 }
 
-bool QVUtils::isAdsVisible() { return callaction_retstr(QVActionTypeIsAdsVisible, "") == "Y"; }
+bool QVUtils::isAdsVisible() {
+    return callaction_retstr(QVActionTypeIsAdsVisible, "") == "Y";
+}
 
-bool QVUtils::isAdsReallyVisible() { return callaction_retstr(QVActionTypeIsAdsReallyVisible, "") == "Y"; }
+bool QVUtils::isAdsReallyVisible() {
+    return callaction_retstr(QVActionTypeIsAdsReallyVisible, "") == "Y";
+}
 
 engine::Size QVUtils::getAdsSize(char code) {
     float w = 0, h = 0;
@@ -175,11 +192,16 @@ engine::Size QVUtils::getAdsSize(char code) {
     return engine::Size(runtime2DesignW(w), runtime2DesignH(h));
 }
 
-void QVUtils::setAdsDisabled(bool disabled) { s_adsDisabled = disabled; }
+void QVUtils::setAdsDisabled(bool disabled) {
+    s_adsDisabled = disabled;
+}
 
-bool QVUtils::isAdsDisabled() { return s_adsDisabled; }
+bool QVUtils::isAdsDisabled() {
+    return s_adsDisabled;
+}
 
-// ---- interstitials -----------------------------------------------------------------------------------------
+// ---- interstitials
+// -----------------------------------------------------------------------------------------
 
 void QVUtils::showChartboost(int location) {
     callaction_void(QVActionTypeShowChartboost, std::to_string(location));
@@ -211,13 +233,16 @@ void QVUtils::showChartboostOnPlayButton(bool, bool force, bool forceAgain, int 
     QVStore::flush();
 }
 
-void QVUtils::showTanduCrossInterstitial() { callaction_void(QVActionTypeShowTanduCrossInterstitial, ""); }
+void QVUtils::showTanduCrossInterstitial() {
+    callaction_void(QVActionTypeShowTanduCrossInterstitial, "");
+}
 
 void QVUtils::setChartboostParentControlEnabled() {
     callaction_void(QVActionTypeSetChartboostParentControlEnabled, "");
 }
 
-// ---- cross-promotion and rating ------------------------------------------------------------------------------
+// ---- cross-promotion and rating
+// ------------------------------------------------------------------------------
 
 void QVUtils::showMoreGameButton(int x, int y, int width, int height, const std::string& appKey,
                                  const std::string& link, int alignment, char code) {
@@ -229,14 +254,18 @@ void QVUtils::showMoreGameButton(int x, int y, int width, int height, const std:
                     format("%d,%d,%d,%d,%c", x, y, width, height, code) + "," + appKey + "," + link);
 }
 
-void QVUtils::hideMoreGameButton() { callaction_void(QVActionTypeHideMoreGameButton, ""); }
+void QVUtils::hideMoreGameButton() {
+    callaction_void(QVActionTypeHideMoreGameButton, "");
+}
 
 void QVUtils::updateMoreGameData(const std::string& folder, bool enabled, const std::string& appKey) {
     if (!requireStarted("updateMoreGameData")) return;
     callaction_void(QVActionTypeUpdateMoreGameData, folder + "," + flag(enabled) + "," + appKey);
 }
 
-void QVUtils::setMoreGameFolder(const std::string& folder) { callaction_void(QVActionTypeSetMoreGameFolder, folder); }
+void QVUtils::setMoreGameFolder(const std::string& folder) {
+    callaction_void(QVActionTypeSetMoreGameFolder, folder);
+}
 
 void QVUtils::showMoreGameDialog(const std::string& appKey, const std::string& link) {
     callaction_void(QVActionTypeShowMoreGameDialog, appKey + "," + link);
@@ -246,7 +275,9 @@ void QVUtils::showForParentDialog(const std::string& appKey, const std::string& 
     callaction_void(QVActionTypeShowForParentDialog, appKey + "|" + link);
 }
 
-bool QVUtils::isMoreGameEnabled() { return callaction_retstr(QVActionTypeIsMoreGameEnabled, "") != "0"; }
+bool QVUtils::isMoreGameEnabled() {
+    return callaction_retstr(QVActionTypeIsMoreGameEnabled, "") != "0";
+}
 
 void QVUtils::setMoreGameDialogClickCallbackEnabled(bool enabled) {
     callaction_void(QVActionTypeSetMoreGameDialogClickCallbackEnabled, flag(enabled));
@@ -272,7 +303,8 @@ void QVUtils::promptForRating(const char* title, const std::string& message, con
     callRating(true, title, message, link, enabled);
 }
 
-// ---- analytics, voice recording, local notifications ---------------------------------------------------------
+// ---- analytics, voice recording, local notifications
+// ---------------------------------------------------------
 
 void QVUtils::umengEvent(const std::string& name, std::initializer_list<const char*> values) {
     std::string text = name;
@@ -284,9 +316,13 @@ void QVUtils::umengEvent(const std::string& name, std::initializer_list<const ch
     callaction_void(QVActionTypeUmengEvent, text);
 }
 
-void QVUtils::umengEvent0(const std::string& name) { umengEvent(name, {}); }
+void QVUtils::umengEvent0(const std::string& name) {
+    umengEvent(name, {});
+}
 
-void QVUtils::umengEvent1(const std::string& name, const std::string& value) { umengEvent(name, {value.c_str()}); }
+void QVUtils::umengEvent1(const std::string& name, const std::string& value) {
+    umengEvent(name, {value.c_str()});
+}
 
 void QVUtils::talkingStartRecord(float a, float b, float c, bool enabled, float d, int tag,
                                  const QVHostCallback& callback) {
@@ -294,31 +330,45 @@ void QVUtils::talkingStartRecord(float a, float b, float c, bool enabled, float 
                              format("%f,%f,%f,%c,%f", a, b, c, enabled ? '1' : '0', d), callback);
 }
 
-void QVUtils::talkingStopRecord() { callaction_void(QVActionTypeTalkingStopRecord, ""); }
+void QVUtils::talkingStopRecord() {
+    callaction_void(QVActionTypeTalkingStopRecord, "");
+}
 
 void QVUtils::talkingStartPlayLast(float value, int tag, const QVHostCallback& callback) {
     callaction_void_callback(QVActionTypeTalkingStartPlayLast, tag, format("%f", value), callback);
 }
 
-void QVUtils::talkingStopPlaying(bool enabled) { callaction_void(QVActionTypeTalkingStopPlaying, flag(enabled)); }
+void QVUtils::talkingStopPlaying(bool enabled) {
+    callaction_void(QVActionTypeTalkingStopPlaying, flag(enabled));
+}
 
-void QVUtils::clearAllLocalNotifications() { callaction_void(QVActionTypeClearAllLocalNotifications, ""); }
+void QVUtils::clearAllLocalNotifications() {
+    callaction_void(QVActionTypeClearAllLocalNotifications, "");
+}
 
 void QVUtils::addLocalNotification(const std::string& text, float seconds, bool enabled, const char* extra) {
     callaction_void(QVActionTypeAddLocalNotification,
                     text + "|" + format("%f", seconds) + "|" + flag(enabled) + "|" + orEmpty(extra));
 }
 
-// ---- queries ----------------------------------------------------------------------------------------------------
+// ---- queries
+// ----------------------------------------------------------------------------------------------------
 
-bool QVUtils::backPressed() { return startWith(callaction_retstr(QVActionTypeBackPressed, ""), "1"); }
+bool QVUtils::backPressed() {
+    return startWith(callaction_retstr(QVActionTypeBackPressed, ""), "1");
+}
 
-std::string QVUtils::getTemporaryFolderPath() { return callaction_retstr(QVActionTypeGetTemporaryFolder, ""); }
+std::string QVUtils::getTemporaryFolderPath() {
+    return callaction_retstr(QVActionTypeGetTemporaryFolder, "");
+}
 
-bool QVUtils::isNetworkAvailable() { return callaction_retstr(QVActionTypeIsNetworkAvailable, "") == "Y"; }
+bool QVUtils::isNetworkAvailable() {
+    return callaction_retstr(QVActionTypeIsNetworkAvailable, "") == "Y";
+}
 
 std::string QVUtils::getPlatformStoreName() {
-    if (s_platformStoreName.empty()) s_platformStoreName = callaction_retstr(QVActionTypeGetPlatformStoreName, "");
+    if (s_platformStoreName.empty())
+        s_platformStoreName = callaction_retstr(QVActionTypeGetPlatformStoreName, "");
     return s_platformStoreName;
 }
 
@@ -334,7 +384,9 @@ void QVUtils::setTanduNativeAndroidVersion(int version) {
     }
 }
 
-bool QVUtils::isUseNewAndroidAdRule() { return QVStore::getInt(kQVKeyNewTanduAndroidNativeVersion, 0) == 1; }
+bool QVUtils::isUseNewAndroidAdRule() {
+    return QVStore::getInt(kQVKeyNewTanduAndroidNativeVersion, 0) == 1;
+}
 
 std::string QVUtils::getDeviceType() {
     if (s_deviceType.empty()) s_deviceType = callaction_retstr(QVActionTypeGetDeviceType, "");
@@ -346,7 +398,9 @@ bool QVUtils::isIPhone5() {
     return s_isIPhone5 == 1;
 }
 
-bool QVUtils::isSmallScreen() { return startWith(getDeviceType(), "iPhone"); }
+bool QVUtils::isSmallScreen() {
+    return startWith(getDeviceType(), "iPhone");
+}
 
 bool QVUtils::isLowPerformanceDevice() {
     if (s_isLowPerformanceDevice == -2) {
@@ -364,7 +418,8 @@ bool QVUtils::isIosLowPerformanceDevice() {
     return s_isIosLowPerformanceDevice == 1;
 }
 
-// ---- design coordinates and screen pixels ---------------------------------------------------------------------
+// ---- design coordinates and screen pixels
+// ---------------------------------------------------------------------
 
 int QVUtils::design2RuntimeX(float x, int alignment) {
     engine::Director& director = engine::Director::shared();
@@ -376,18 +431,27 @@ int QVUtils::design2RuntimeY(float y, int alignment) {
     return toRuntime(y, director.scaleY(), director.viewport().origin.y, alignment);
 }
 
-int QVUtils::design2RuntimeW(float w) { return static_cast<int>(w * engine::Director::shared().scaleX()); }
+int QVUtils::design2RuntimeW(float w) {
+    return static_cast<int>(w * engine::Director::shared().scaleX());
+}
 
-int QVUtils::design2RuntimeH(float h) { return static_cast<int>(h * engine::Director::shared().scaleY()); }
+int QVUtils::design2RuntimeH(float h) {
+    return static_cast<int>(h * engine::Director::shared().scaleY());
+}
 
-float QVUtils::runtime2DesignW(float pixels) { return pixels / engine::Director::shared().scaleX(); }
+float QVUtils::runtime2DesignW(float pixels) {
+    return pixels / engine::Director::shared().scaleX();
+}
 
-float QVUtils::runtime2DesignH(float pixels) { return pixels / engine::Director::shared().scaleY(); }
+float QVUtils::runtime2DesignH(float pixels) {
+    return pixels / engine::Director::shared().scaleY();
+}
 
-// ---- folder listing ----------------------------------------------------------------------------------------------
+// ---- folder listing
+// ----------------------------------------------------------------------------------------------
 
-void QVUtils::getFolderFiles(const std::string& folder, std::vector<std::string>& out, const std::string& suffix,
-                             int sortMode) {
+void QVUtils::getFolderFiles(const std::string& folder, std::vector<std::string>& out,
+                             const std::string& suffix, int sortMode) {
     if (startWith(folder, "/data/data/")) {
         if (DIR* dir = opendir(folder.c_str())) {
             while (dirent* entry = readdir(dir)) {

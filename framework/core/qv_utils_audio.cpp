@@ -6,7 +6,9 @@
 #include "platform/audio/audio_engine.h"
 
 namespace {
-audio::Engine& device() { return audio::Engine::shared(); }
+audio::Engine& device() {
+    return audio::Engine::shared();
+}
 }  // namespace
 
 std::vector<std::string> QVUtils::s_effectKeyVector;
@@ -47,7 +49,9 @@ void QVUtils::addEffect(const std::string& key, const std::string& file) {
     device().preloadEffect(file);
 }
 
-void QVUtils::addEffect(const std::string& file) { addEffect(effectKeyOfFile(file), file); }
+void QVUtils::addEffect(const std::string& file) {
+    addEffect(effectKeyOfFile(file), file);
+}
 
 void QVUtils::addEffectOnce(const std::string& file) {
     std::string key = effectKeyOfFile(file);
@@ -83,11 +87,17 @@ unsigned QVUtils::playEffectForce(const std::string& key, bool loop) {
     return playEffectForceByIndex(getEffectIndexByKey(key), loop);
 }
 
-void QVUtils::stopEffect(unsigned soundId) { device().stopEffect(soundId); }
+void QVUtils::stopEffect(unsigned soundId) {
+    device().stopEffect(soundId);
+}
 
-void QVUtils::stopAllEffect() { device().stopAllEffects(); }
+void QVUtils::stopAllEffect() {
+    device().stopAllEffects();
+}
 
-void QVUtils::releaseEffect(const std::string& file) { device().unloadEffect(file); }
+void QVUtils::releaseEffect(const std::string& file) {
+    device().unloadEffect(file);
+}
 
 void QVUtils::clearEffect() {
     for (const std::string& file : s_effectVector) device().unloadEffect(file);
@@ -145,7 +155,9 @@ void QVUtils::setBackgroundMusicVolume(float volume) {
     device().setMusicVolume(volume);
 }
 
-float QVUtils::getBackgroundMusicVolume() { return s_bgMusicVolume; }
+float QVUtils::getBackgroundMusicVolume() {
+    return s_bgMusicVolume;
+}
 
 bool QVUtils::getIsBGMusicMute() {
     if (s_bgMusicMute == -1) s_bgMusicMute = QVStore::getInt(kQVKeyIsBGMusicMute) == 1 ? 1 : 0;
@@ -191,11 +203,17 @@ void QVUtils::resumeMusic() {
     device().playMusic(s_currentBGMusic, true);
 }
 
-void QVUtils::pauseBackgroundMusic() { device().pauseMusic(); }
+void QVUtils::pauseBackgroundMusic() {
+    device().pauseMusic();
+}
 
-void QVUtils::resumeBackgroundMusic() { device().resumeMusic(); }
+void QVUtils::resumeBackgroundMusic() {
+    device().resumeMusic();
+}
 
-void QVUtils::setVolume0ToMute(bool volume0) { s_volume0Mute = volume0; }
+void QVUtils::setVolume0ToMute(bool volume0) {
+    s_volume0Mute = volume0;
+}
 
 // ---- host audio commands ---------------------------------------------------------------------------
 

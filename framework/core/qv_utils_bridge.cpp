@@ -16,15 +16,17 @@ namespace {
 // The engine object whose next-tick timer delivers the pending answer. Made once, kept for the
 // process.
 class QVUtilsTimer : public engine::Ref {
-public:
+  public:
     bool init() { return true; }
     void start();
     void onTimer(float seconds);
     void stop();
     void onActionCallback(int, const std::string&) {}
 
-private:
-    engine::Scheduler::TimerCallback timerCallback() { return engine::bindMember(this, &QVUtilsTimer::onTimer); }
+  private:
+    engine::Scheduler::TimerCallback timerCallback() {
+        return engine::bindMember(this, &QVUtilsTimer::onTimer);
+    }
 };
 
 // The single registration: the last requester with a callback. Its owner is not retained; a
@@ -50,7 +52,9 @@ void QVUtilsTimer::start() {
                                                     false);
 }
 
-void QVUtilsTimer::stop() { engine::Director::shared().scheduler().unschedule(timerCallback()); }
+void QVUtilsTimer::stop() {
+    engine::Director::shared().scheduler().unschedule(timerCallback());
+}
 
 void QVUtilsTimer::onTimer(float) {
     stop();
@@ -76,14 +80,16 @@ void startDelivery() {
 void postNamedNotification(const std::string& text) {
     size_t comma = text.find(',');
     if (comma == std::string::npos || comma == 0) return;
-    engine::NotificationCenter::shared().post(text.substr(0, comma), engine::String::create(text.substr(comma + 1)));
+    engine::NotificationCenter::shared().post(text.substr(0, comma),
+                                              engine::String::create(text.substr(comma + 1)));
 }
 
 }  // namespace
 
 void QVUtils::connectHost() {
-    host::setAnswerEntry(
-        [](int first, const std::string& text, int action) { QVUtils::cppcallback(first, text.c_str(), action); });
+    host::setAnswerEntry([](int first, const std::string& text, int action) {
+        QVUtils::cppcallback(first, text.c_str(), action);
+    });
 }
 
 void QVUtils::callaction_void(int action, const std::string& text) {
@@ -110,7 +116,7 @@ void QVUtils::cppcallback(int first, const char* text, int action) {
     const char* value = text ? text : "";
     if (first == kQVHostLowMemory) {
         QV_LOG("cppcallback", "removeUnusedTextures...");
-        engine::TextureCache::shared().removeUnusedTextures();
+        engine::TextureCache::shared().removeUnused();
         return;
     }
     if (action == QVActionTypePostNotification) {

@@ -8,7 +8,9 @@
 #include "platform/engine/base/date.h"
 #include "platform/engine/resources/file_utils.h"
 
-bool QVUtils::fileExists(const std::string& path) { return engine::FileUtils::shared().exists(path); }
+bool QVUtils::fileExists(const std::string& path) {
+    return engine::FileUtils::shared().exists(path);
+}
 
 std::string QVUtils::getWritableFolderPath(const char* subfolder) {
     std::string path = engine::FileUtils::shared().writableFolder();
@@ -18,9 +20,13 @@ std::string QVUtils::getWritableFolderPath(const char* subfolder) {
     return path;
 }
 
-std::string QVUtils::getCachesFolderPath(const char* subfolder) { return getWritableFolderPath(subfolder); }
+std::string QVUtils::getCachesFolderPath(const char* subfolder) {
+    return getWritableFolderPath(subfolder);
+}
 
-int QVUtils::deleteFile(const std::string& path) { return std::remove(path.c_str()); }
+int QVUtils::deleteFile(const std::string& path) {
+    return std::remove(path.c_str());
+}
 
 bool QVUtils::copyFile(const std::string& source, const std::string& destination) {
     // The source is opened first, so an unreadable one leaves the destination as it was.
@@ -46,6 +52,10 @@ bool QVUtils::copyFile(const std::string& source, const std::string& destination
     return ok;
 }
 
-std::string QVUtils::getSystemYMDHMS() { return engine::formatLocalNow(engine::kSecondFormat); }
+std::string QVUtils::getSystemYMDHMS() {
+    return engine::formatLocalNow(engine::kSecondFormat);
+}
 
-std::string QVUtils::getSystemYMD() { return engine::formatLocalNow(engine::kDayFormat); }
+std::string QVUtils::getSystemYMD() {
+    return engine::formatLocalNow(engine::kDayFormat);
+}

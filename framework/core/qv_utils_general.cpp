@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-
-#include <sys/time.h>
 
 #include "framework/core/QVUtils.h"
+#include "platform/engine/base/clock.h"
+#include "platform/engine/base/random.h"
 
 namespace {
 
@@ -34,18 +33,16 @@ bool QVUtils::s_isCaptureScreen = false;
 // ---- time and random numbers ---------------------------------------------------------------------
 
 int64_t QVUtils::millisecond() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<int64_t>(static_cast<double>(now.tv_sec) * 1000.0 + now.tv_usec * 0.001);
+    return engine::wallClockMs();
 }
 
 void QVUtils::randomize() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    engine::seedRandom(static_cast<unsigned>(engine::wallClockSeconds()));
 }
 
 int QVUtils::randomInt(int n) {
     if (n <= 0) return 0;
-    return std::rand() % n;
+    return engine::randomInt() % n;
 }
 
 // ---- numbered names and keys ---------------------------------------------------------------------

@@ -2,7 +2,18 @@
 #include <algorithm>
 
 #include "framework/core/QVUtils.h"
+#include "platform/engine/director/director.h"
 #include "platform/engine/nodes/node.h"
+#include "platform/engine/nodes/scene.h"
+
+void QVUtils::showScene(engine::Scene* scene, float seconds) {
+    engine::Director& director = engine::Director::shared();
+    if (seconds != 0) {
+        director.replaceSceneWithFade(scene, seconds);
+    } else {
+        director.replaceScene(scene);
+    }
+}
 
 // ---- nodes ----------------------------------------------------------------------------------------------
 

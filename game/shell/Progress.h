@@ -58,11 +58,11 @@ constexpr int kFriendCount = 8;
 
 struct Progress {
     // ---- key builders ----------------------------------------------------------------------
-    static std::string gameKey(int task);       // "game001".."game004"
-    static std::string gameKindsKey(int task);  // "gameKinds001".."gameKinds004"
-    static std::string bubbleKey(int task);     // "bubble001".."bubble004"
+    static std::string gameKey(int task);                // "game001".."game004"
+    static std::string gameKindsKey(int task);           // "gameKinds001".."gameKinds004"
+    static std::string bubbleKey(int task);              // "bubble001".."bubble004"
     static std::string friendMoodKey(int friendNumber);  // "friendMood001".."friendMood008"
-    static std::string gameBoolKey(int task);   // "gameBool1".."gameBool4"
+    static std::string gameBoolKey(int task);            // "gameBool1".."gameBool4"
     // A friend item's lock key: its thumbnail folder, the item in three digits and ".png", with
     // every "/" made "_" ("girlFriend/waist/waistThumb/", 3 -> "girlFriend_waist_waistThumb_003.png").
     static std::string itemLockKey(const std::string& thumbFolder, int item);
