@@ -241,3 +241,5 @@ bool QVUtils::canClick(const std::string& key, int64_t intervalMs) {
 bool QVUtils::canClick(int64_t intervalMs) {
     return canClick("_default_", intervalMs);
 }
+
+void QVUtils::resetClickThrottle() { clickTable().clear(); }

@@ -8,7 +8,7 @@
 #include "platform/engine/base/clock.h"
 #include "platform/engine/director/director.h"
 #include "platform/host/recording_host.h"
-#include "temp_store.h"
+#include "support/temp_store.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "framework/core/QVUtils.h"
 #include "platform/audio/recording_engine.h"
 #include "platform/engine/resources/user_defaults.h"
-#include "temp_store.h"
+#include "support/temp_store.h"
 
 namespace {
 

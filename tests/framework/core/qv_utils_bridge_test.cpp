@@ -13,7 +13,7 @@
 #include "platform/engine/director/scheduler.h"
 #include "platform/engine/resources/notification_center.h"
 #include "platform/host/recording_host.h"
-#include "temp_store.h"
+#include "support/temp_store.h"
 
 namespace {
 
