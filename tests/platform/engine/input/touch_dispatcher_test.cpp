@@ -297,27 +297,29 @@ struct RefHandler : Ref, TargetedTouchDelegate {
     bool touchBegan(Touch*) override {
         if (dispatcher) dispatcher->removeDelegate(this);
         if (onBegan) onBegan();
-        countDuringCall = referenceCount();
+        if (countDuringCall) *countDuringCall = referenceCount();
         return false;
     }
     TouchDispatcher* dispatcher = nullptr;
     std::function<void()> onBegan;
-    unsigned countDuringCall = 0;
+    unsigned* countDuringCall = nullptr;
     bool* destroyed = nullptr;
 };
 
 TEST_F(TouchDispatcherTest, AnEngineObjectIsRetainedWhileRegisteredAndDuringEachCall) {
     bool destroyed = false;
+    unsigned countDuringCall = 0;
     RefHandler* handler = new RefHandler();  // one reference, ours
     handler->destroyed = &destroyed;
+    handler->countDuringCall = &countDuringCall;
     dispatcher.addTargetedDelegate(handler, 0, true);
     EXPECT_EQ(handler->referenceCount(), 2u);
     handler->dispatcher = &dispatcher;
     handler->onBegan = [&] { handler->release(); };  // unregisters itself, and we let go, inside the call
     dispatcher.beginTouch(0, Point());
-    EXPECT_EQ(handler->countDuringCall,
-              2u);           // held by the registration until the dispatch ends, and by the call
-    EXPECT_TRUE(destroyed);  // gone once the dispatch ended
+    // Held by the registration until the dispatch ends, and by the call; gone once it ended.
+    EXPECT_EQ(countDuringCall, 2u);
+    EXPECT_TRUE(destroyed);
     EXPECT_EQ(dispatcher.targetedCount(), 0u);
     dispatcher.endTouch(0, Point());
 }

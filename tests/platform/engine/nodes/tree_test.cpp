@@ -233,7 +233,7 @@ TEST_F(EngineTest, ActionsAndTimersWaitForEnterPauseOnExitAndStopOnCleanup) {
     Scene* scene = Scene::create();
     director().runWithScene(scene);
     RefPtr<Node> node = Node::create();  // frames drain the pool
-    CountingAction* action = CountingAction::make(100);
+    RefPtr<CountingAction> action = CountingAction::make(100);
     node->runAction(action);
     int ticks = 0;
     director().scheduler().schedule(Scheduler::TimerCallback(
