@@ -13,10 +13,13 @@
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/math/matrix.h"
 #include "platform/engine/nodes/scene.h"
+#include "platform/engine/resources/notification_center.h"
 
 namespace engine {
 
 namespace {
+// Posted once the restore hooks ran: the game reloads what it keeps outside the engine.
+constexpr const char* kComeToForegroundEvent = "event_come_to_foreground";
 // Depth range of the 2-D projection: nodes live at z = 0, this only keeps GL from clipping them.
 constexpr float kProjectionDepth = 1024;
 }  // namespace
@@ -137,6 +140,7 @@ void Director::restoreAfterContextLoss() {
     // A copy: a hook may add another.
     std::vector<std::function<void()>> hooks = restoreHooks_;
     for (auto& hook : hooks) hook();
+    NotificationCenter::shared().post(kComeToForegroundEvent);
 }
 
 void Director::drawScene() {

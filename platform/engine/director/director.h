@@ -65,8 +65,11 @@ class Director {
     // scenes down. The process is never exited from here.
     void end();
     bool hasEnded() const { return ended_; }
-    // Run in order by restoreAfterContextLoss(), after the GL context was lost and re-made.
+    // Run in order by restoreAfterContextLoss(), after the GL context was lost and re-made
+    // (the GL module resets its state, programs, textures and render targets through them).
     void addRestoreHook(std::function<void()> hook);
+    // Runs the restore hooks, then posts "event_come_to_foreground" with no object. The scene
+    // stays as it is.
     void restoreAfterContextLoss();
     void setRenderHooks(RenderHooks* hooks) { renderHooks_ = hooks; }
     RenderHooks* renderHooks() const { return renderHooks_; }

@@ -8,6 +8,7 @@
 #include "platform/engine/input/keypad_dispatcher.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/input/touch_dispatcher.h"
+#include "platform/engine/resources/notification_center.h"
 
 namespace engine::testing {
 namespace {
@@ -228,12 +229,20 @@ TEST_F(DirectorTest, EndTearsTheSceneDownAtTheNextFrame) {
     EXPECT_EQ(director().runningScene(), nullptr);
 }
 
-TEST_F(DirectorTest, RestoreHooksRunInTheOrderAdded) {
+TEST_F(DirectorTest, RestoreRunsTheHooksInOrderThenTellsTheGameWithoutChangingScene) {
+    Scene* s = Scene::create();
+    director().runWithScene(s);
     std::string order;
+    int observer = 0;
+    NotificationCenter::shared().addObserver(
+        &observer, NotificationCallback([&](Ref* object) { order += object ? "!" : "posted"; }),
+        "event_come_to_foreground");
     director().addRestoreHook([&] { order += '1'; });
     director().addRestoreHook([&] { order += '2'; });
     director().restoreAfterContextLoss();
-    EXPECT_EQ(order, "12");
+    NotificationCenter::shared().removeAllObservers(&observer);
+    EXPECT_EQ(order, "12posted");
+    EXPECT_EQ(director().runningScene(), s);
 }
 
 TEST_F(DirectorTest, AFrameRunsActionsThenTimersThenDrawsThenDrainsThePool) {
