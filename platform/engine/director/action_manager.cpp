@@ -23,6 +23,7 @@ struct ActionManager::Slot {
 
 struct ActionManager::Target {
     Node* node = nullptr;
+    const Ref* key = nullptr;  // the node's Ref address, kept for after its destruction
     bool paused = false;
     bool removed = false;  // node destroyed or reset during an update
     std::vector<Slot> slots;
@@ -64,7 +65,6 @@ void ActionManager::onRefDestroyed(Ref* object) {
         }
         target.removed = true;
         manager->dirty_ = true;
-        if (!manager->updating_) manager->compact();
     }
 }
 
@@ -82,9 +82,13 @@ void ActionManager::addAction(Action* action, Node* node, bool paused) {
     // Start values are read now. A custom start may add further actions to this node first.
     action->startWithTarget(node);
     Target* target = find(node);
+    if (target &&
+        std::none_of(target->slots.begin(), target->slots.end(), [](const Slot& s) { return s.action; }))
+        target->paused = paused;  // nothing running (it may wait for removal): as if new
     if (!target) {
         auto fresh = std::make_unique<Target>();
         fresh->node = node;
+        fresh->key = node;
         fresh->paused = paused;
         target = fresh.get();
         targets_.push_back(std::move(fresh));
@@ -110,7 +114,6 @@ void ActionManager::removeAllActionsFromTarget(Node* node) {
     for (size_t i = 0; i < count; ++i) {
         if (target->slots[i].action) releaseSlot(target->slots[i], true);
     }
-    if (!updating_) compact();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -123,7 +126,6 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!updating_) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* node) {
@@ -135,7 +137,6 @@ void ActionManager::removeActionByTag(int tag, Node* node) {
             break;
         }
     }
-    if (!updating_) compact();
 }
 
 Action* ActionManager::actionByTag(int tag, const Node* node) const {
@@ -195,6 +196,8 @@ void ActionManager::update(float dt) {
     if (dirty_) compact();
 }
 
+// Removed slots and targets stay in place (skipped) until the end of the next update, so that
+// stopping the actions of a large subtree costs nothing per node beyond the stop itself.
 void ActionManager::compact() {
     dirty_ = false;
     for (auto& entry : targets_) {
@@ -204,7 +207,7 @@ void ActionManager::compact() {
                     slots.end());
         if (target.removed || slots.empty()) {
             target.removed = true;
-            auto found = index_.find(static_cast<const Ref*>(target.node));
+            auto found = index_.find(target.key);
             if (found != index_.end() && found->second == &target) index_.erase(found);
         }
     }

@@ -97,7 +97,10 @@ void Scheduler::schedule(const TimerCallback& callback, float interval, unsigned
             return;
         }
     }
-    if (target->timers.empty() && !target->hasUpdate) target->paused = paused;
+    // A target with nothing scheduled (it may wait for removal) takes the pause asked for now.
+    const bool idle = !target->hasUpdate && std::all_of(target->timers.begin(), target->timers.end(),
+                                                        [](const auto& t) { return t->removed; });
+    if (idle) target->paused = paused;
     auto timer = std::make_unique<Timer>();
     timer->callback = callback;
     timer->interval = std::max(0.0f, interval);
@@ -122,7 +125,6 @@ void Scheduler::unschedule(const TimerCallback& callback) {
             break;
         }
     }
-    if (!ticking_) compact();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* owner) {
@@ -131,7 +133,6 @@ void Scheduler::unscheduleAllForTarget(const void* owner) {
     for (auto& timer : target->timers) timer->removed = true;
     target->hasUpdate = false;
     dirty_ = true;
-    if (!ticking_) compact();
 }
 
 bool Scheduler::isScheduled(const TimerCallback& callback) const {
@@ -160,7 +161,6 @@ void Scheduler::unscheduleUpdate(Node* node) {
     if (!target || !target->hasUpdate) return;
     target->hasUpdate = false;
     dirty_ = true;
-    if (!ticking_) compact();
 }
 
 void Scheduler::pauseTarget(const void* owner) {
@@ -181,7 +181,6 @@ void Scheduler::removeTarget(Target& target) {
     target.hasUpdate = false;
     target.removed = true;
     dirty_ = true;
-    if (!ticking_) compact();
 }
 
 void Scheduler::tick(float dt) {
@@ -248,6 +247,7 @@ void Scheduler::runOnRenderingThread(std::function<void()> fn) {
     queue_.push_back(std::move(fn));
 }
 
+// Removed timers and targets stay in place (skipped) until the end of the next tick.
 void Scheduler::compact() {
     if (ticking_) {
         dirty_ = true;
