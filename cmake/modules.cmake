@@ -61,8 +61,10 @@ function(glimora_tests root)
       target_link_libraries(${tname} PRIVATE GTest::gtest_main)
     endif()
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # Mesa rasterises on the calling thread in tests: no driver threads alive when the leak checker
+    # stops the world at exit.
     set_tests_properties(${tname} PROPERTIES ENVIRONMENT
-      "GLIMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GLIMORA_BUILD_DIR=${CMAKE_BINARY_DIR};TZ=UTC")
+      "GLIMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GLIMORA_BUILD_DIR=${CMAKE_BINARY_DIR};TZ=UTC;LP_NUM_THREADS=0")
   endforeach()
 endfunction()
 
