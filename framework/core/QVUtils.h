@@ -16,6 +16,7 @@
 #include "platform/engine/math/geometry.h"
 
 namespace engine {
+class Array;
 class Node;
 class Scene;
 class String;
@@ -152,6 +153,15 @@ class QVUtils {
     static bool canClick(int64_t intervalMs);
     // Forgets every key (tests).
     static void resetClickThrottle();
+
+    // ---- paths (qv_utils_paths.cpp) ------------------------------------------------------------
+    // Reads Bezier paths from a property list: "points" (each "{x,y}|{c1}|{c2}": the point and its
+    // two control points) and "curves" (each a comma-separated list of point numbers). One array of
+    // actions per curve: a placement at its first point, then a Bezier move of `secondsPerSegment`
+    // to each next point; `closed` ends each curve with a move back to point 0. Pooled; empty when
+    // the file cannot be read.
+    static engine::Array* readBezierActionPlist(const std::string& file, float secondsPerSegment,
+                                                bool closed);
 
     // True only while a node is drawn into a screenshot; clipped layers read it.
     static bool s_isCaptureScreen;

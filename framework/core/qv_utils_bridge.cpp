@@ -8,10 +8,7 @@
 #include "platform/engine/director/director.h"
 #include "platform/engine/director/scheduler.h"
 #include "platform/engine/resources/notification_center.h"
-#if __has_include("platform/engine/resources/texture_cache.h")
 #include "platform/engine/resources/texture_cache.h"
-#define QV_HAS_TEXTURE_CACHE 1
-#endif
 #include "platform/host/transport.h"
 
 namespace {
@@ -119,9 +116,7 @@ void QVUtils::cppcallback(int first, const char* text, int action) {
     const char* value = text ? text : "";
     if (first == kQVHostLowMemory) {
         QV_LOG("cppcallback", "removeUnusedTextures...");
-#ifdef QV_HAS_TEXTURE_CACHE
         engine::TextureCache::shared().removeUnused();
-#endif
         return;
     }
     if (action == QVActionTypePostNotification) {

@@ -242,4 +242,6 @@ bool QVUtils::canClick(int64_t intervalMs) {
     return canClick("_default_", intervalMs);
 }
 
-void QVUtils::resetClickThrottle() { clickTable().clear(); }
+void QVUtils::resetClickThrottle() {
+    clickTable().clear();
+}
