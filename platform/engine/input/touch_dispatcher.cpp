@@ -307,6 +307,7 @@ void TouchDispatcher::offerBegan(std::vector<Touch*>& touches, std::vector<Touch
             if (targeted_[i].removed) continue;
             RefPtr<Ref> guard(targeted_[i].ref);
             bool claimed = targeted_[i].targeted->touchBegan(touch);
+            if (i >= targeted_.size()) break;  // reset from inside the call (tests)
             Handler& h = targeted_[i];
             if (!claimed) continue;
             if (!h.removed) h.claims.push_back(touch);

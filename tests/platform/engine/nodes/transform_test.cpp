@@ -6,6 +6,7 @@
 #include "node_test_support.h"
 #include "platform/engine/math/matrix.h"
 #include "platform/engine/nodes/scene.h"
+#include "platform/engine/nodes/sprite.h"
 
 namespace engine::testing {
 namespace {
@@ -188,6 +189,20 @@ TEST_F(EngineTest, ScenesAndLayersTakeTheDesignWindow) {
     EXPECT_EQ(plain->anchorPoint(), Point());
     EXPECT_FALSE(plain->isAnchorIgnoredForPosition());
     EXPECT_EQ(plain->tag(), Node::kNoTag);
+}
+
+TEST_F(EngineTest, ASpriteIsPlacedByItsCentreAndMirrorsAboutIt) {
+    Sprite* sprite = Sprite::create();
+    ASSERT_NE(sprite, nullptr);
+    sprite->setTextureRect(Rect(0, 0, 100, 50));
+    sprite->setPosition(Point(200, 300));
+    EXPECT_EQ(sprite->anchorPoint(), Point(0.5f, 0.5f));
+    EXPECT_FALSE(sprite->isAnchorIgnoredForPosition());
+    EXPECT_EQ(sprite->boundingBox(), Rect(150, 275, 100, 50));
+    sprite->setScaleX(-1);
+    Point leftEdge = sprite->convertToWorldSpace(Point(0, 25));
+    EXPECT_NEAR(leftEdge.x, 250, kTolerance);
+    EXPECT_EQ(sprite->boundingBox(), Rect(150, 275, 100, 50));
 }
 
 TEST_F(EngineTest, UniformScaleAnswersTheXScale) {
