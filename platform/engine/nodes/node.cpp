@@ -8,6 +8,7 @@
 #include "platform/engine/director/action_manager.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/director/scheduler.h"
+#include "platform/engine/input/touch.h"
 #include "platform/engine/math/matrix.h"
 
 namespace engine {
@@ -355,6 +356,11 @@ Point Node::convertToNodeSpace(const Point& world) const {
 
 Point Node::convertToWorldSpace(const Point& local) const {
     return nodeToWorldTransform().apply(local);
+}
+
+Point Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->location())
+                 : Point(kUnreachableCoordinate, kUnreachableCoordinate);
 }
 
 Rect Node::boundingBox() const {

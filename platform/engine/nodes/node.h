@@ -13,6 +13,7 @@
 namespace engine {
 
 class Action;
+class Touch;
 
 class Node : public Ref {
   public:
@@ -157,6 +158,8 @@ class Node : public Ref {
     // World point to this node's content space (origin at its lower-left corner).
     Point convertToNodeSpace(const Point& world) const;
     Point convertToWorldSpace(const Point& local) const;
+    // The touch's location in this node's content space.
+    Point convertTouchToNodeSpace(const Touch* touch) const;
     // The box (0, 0, width, height) through nodeToParentTransform, in the parent's space.
     virtual Rect boundingBox() const;
 

@@ -86,21 +86,24 @@ TEST_F(DirectorTest, TouchesFromTheHostArriveInDesignPoints) {
     struct Catcher : Layer {
         bool touchBegan(Touch* touch) override {
             where = touch->location();
+            local = convertTouchToNodeSpace(touch);
             return true;
         }
-        Point where;
+        Point where, local;
     };
     director().setFrameSize(720, 1280);
     Scene* s = Scene::create();
     Catcher* layer = engine::create<Catcher>();
+    layer->setScale(2);  // about its centre
     layer->setTouchMode(TouchMode::OneByOne);
     layer->setTouchEnabled(true);
     s->addChild(layer);
     director().runWithScene(s);
     int id = 0;
-    float x = 360, y = 640;
+    float x = 0, y = 0;  // the top-left pixel; the frame crops 96 points on either side
     director().handleTouchesBegin(1, &id, &x, &y);
-    EXPECT_EQ(layer->where, Point(384, 512));
+    EXPECT_EQ(layer->where, Point(96, 1024));
+    EXPECT_EQ(layer->local, Point(240, 768));
     director().handleTouchesEnd(1, &id, &x, &y);
 }
 
