@@ -42,6 +42,8 @@ class MenuItem : public Node {
     MenuItem() = default;
     template <class T, class... Args>
     friend T* create(Args&&... args);
+    template <class T, class... Args>
+    friend T* createWith(bool (T::*init)(Args...), Args... args);
 
   private:
     Handler handler_;
@@ -78,6 +80,8 @@ class ImageMenuItem : public MenuItem {
     ImageMenuItem() = default;
     template <class T, class... Args>
     friend T* create(Args&&... args);
+    template <class T, class... Args>
+    friend T* createWith(bool (T::*init)(Args...), Args... args);
 
   private:
     void replace(RefPtr<Sprite>& slot, Sprite* sprite);
