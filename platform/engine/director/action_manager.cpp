@@ -11,8 +11,10 @@ namespace engine {
 
 namespace {
 std::vector<ActionManager*>& liveManagers() {
-    static std::vector<ActionManager*> managers;
-    return managers;
+    // Never destroyed: engine objects held by value may die during static destruction and still
+    // ask for their timers and actions to be removed.
+    static auto* managers = new std::vector<ActionManager*>();
+    return *managers;
 }
 }  // namespace
 
@@ -98,11 +100,11 @@ void ActionManager::addAction(Action* action, Node* node, bool paused) {
     target->slots.push_back(Slot{action, serial_});
 }
 
-void ActionManager::releaseSlot(Slot& slot, bool callStop) {
+void ActionManager::releaseSlot(Slot& slot) {
     Action* action = slot.action;
     slot.action = nullptr;
     dirty_ = true;
-    if (callStop) action->stop();
+    action->stop();
     action->release();
 }
 
@@ -112,7 +114,7 @@ void ActionManager::removeAllActionsFromTarget(Node* node) {
     // stop() may run custom code that adds actions to this node: those stay.
     const size_t count = target->slots.size();
     for (size_t i = 0; i < count; ++i) {
-        if (target->slots[i].action) releaseSlot(target->slots[i], true);
+        if (target->slots[i].action) releaseSlot(target->slots[i]);
     }
 }
 
@@ -122,7 +124,7 @@ void ActionManager::removeAction(Action* action) {
     if (!target) return;
     for (Slot& slot : target->slots) {
         if (slot.action == action) {
-            releaseSlot(slot, true);
+            releaseSlot(slot);
             break;
         }
     }
@@ -133,7 +135,7 @@ void ActionManager::removeActionByTag(int tag, Node* node) {
     if (!target) return;
     for (Slot& slot : target->slots) {
         if (slot.action && slot.action->tag() == tag) {
-            releaseSlot(slot, true);
+            releaseSlot(slot);
             break;
         }
     }
@@ -188,7 +190,7 @@ void ActionManager::update(float dt) {
             action->step(dt);
             // The step may have removed this action, or every action of the node, or paused it.
             if (target->removed) break;
-            if (target->slots[k].action == action && action->isDone()) releaseSlot(target->slots[k], true);
+            if (target->slots[k].action == action && action->isDone()) releaseSlot(target->slots[k]);
             if (waits(*target)) break;
         }
     }
@@ -222,7 +224,7 @@ void ActionManager::reset() {
         Target* target = targets_[i].get();
         if (target->removed) continue;
         for (size_t k = 0; k < target->slots.size(); ++k) {
-            if (target->slots[k].action) releaseSlot(target->slots[k], true);
+            if (target->slots[k].action) releaseSlot(target->slots[k]);
         }
         target->removed = true;
     }

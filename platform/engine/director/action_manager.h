@@ -53,7 +53,8 @@ class ActionManager {
 
     Target* find(const Node* node) const;
     bool waits(const Target& target) const;
-    void releaseSlot(Slot& slot, bool callStop);
+    // Empties the slot, then stops and releases its action.
+    void releaseSlot(Slot& slot);
     void compact();
     static void onRefDestroyed(Ref* object);
 

@@ -14,8 +14,10 @@ namespace {
 constexpr double kFireToleranceSeconds = 1e-6;
 
 std::vector<Scheduler*>& liveSchedulers() {
-    static std::vector<Scheduler*> schedulers;
-    return schedulers;
+    // Never destroyed: engine objects held by value may die during static destruction and still
+    // ask for their timers and actions to be removed.
+    static auto* schedulers = new std::vector<Scheduler*>();
+    return *schedulers;
 }
 }  // namespace
 
