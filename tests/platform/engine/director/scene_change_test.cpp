@@ -8,6 +8,7 @@
 #include "platform/engine/input/keypad_dispatcher.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/input/touch_dispatcher.h"
+#include "platform/engine/math/matrix.h"
 #include "platform/engine/resources/notification_center.h"
 
 namespace engine::testing {
@@ -252,8 +253,12 @@ TEST_F(DirectorTest, AFrameRunsActionsThenTimersThenDrawsThenDrainsThePool) {
         Log* log;
     };
     struct Drawn : Node {
-        void draw() override { log->push_back("draw"); }
+        void draw() override {
+            log->push_back("draw");
+            projection = MatrixStack::projection().top();
+        }
         Log* log;
+        Mat4 projection;
     };
     Hooks hooks;
     hooks.log = &log;
@@ -271,6 +276,12 @@ TEST_F(DirectorTest, AFrameRunsActionsThenTimersThenDrawsThenDrainsThePool) {
     loose->retain();
     frame();
     EXPECT_EQ(log, (Log{"timer", "begin", "draw", "end"}));
+    // Drawn through the design window's orthographic projection, which is popped afterwards.
+    Point corner = d->projection.apply(Point(768, 1024));
+    EXPECT_FLOAT_EQ(corner.x, 1);
+    EXPECT_FLOAT_EQ(corner.y, 1);
+    EXPECT_EQ(MatrixStack::projection().depth(), 1u);
+    EXPECT_EQ(MatrixStack::modelView().depth(), 1u);
     EXPECT_EQ(loose->referenceCount(), 1u);  // the pool let go of it
     loose->release();
 }
