@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "platform/engine/base/dictionary.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/nodes/sprite_frame.h"
 
@@ -31,6 +32,12 @@ class SpriteFrameCache {
   public:
     static SpriteFrameCache& shared();
 
+    // Reads a sheet; the picture is `imageFile` or, when empty, the sheet's own "texture" entry
+    // (relative to the sheet). False and a log line when the sheet or its picture cannot be read.
+    // Frames already known by a name are replaced.
+    bool addSheet(const std::string& plistFile, const std::string& imageFile = "");
+    // The frames of a parsed sheet, on an already loaded texture.
+    bool addSheet(const Dictionary* sheet, Texture* texture, const std::string& nameForLog);
     void addFrame(SpriteFrame* frame, const std::string& name);
     // Null when no frame has that name.
     SpriteFrame* frameByName(const std::string& name) const;
