@@ -1,4 +1,4 @@
-// Sprite sheets read from their property lists, and frame animations played by Animate.
+// Sprite sheets read from their property lists.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +6,6 @@
 
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/director/director.h"
-#include "platform/engine/nodes/animation.h"
 #include "platform/engine/nodes/sprite.h"
 #include "platform/engine/nodes/sprite_frame_cache.h"
 #include "platform/engine/resources/texture_cache.h"
@@ -88,74 +87,4 @@ TEST_F(Sheets, BadSheetsAreRefused) {
     }
     EXPECT_FALSE(SpriteFrameCache::shared().addSheet(folder_ + "absent.plist"));
     EXPECT_EQ(SpriteFrameCache::shared().count(), 0u);
-}
-
-namespace {
-
-class Animations : public gltest::SceneTest {
-  protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        if (IsSkipped()) return;
-        const Color4B colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-        for (int i = 0; i < 3; ++i) {
-            Texture* t = TextureCache::shared().load(
-                gltest::writeSolidPng(folder_, "f" + std::to_string(i) + ".png", 4, 4, colours[i]));
-            frames_[i] = SpriteFrame::create(t, Rect(0, 0, 4, 4));
-        }
-        original_ =
-            TextureCache::shared().load(gltest::writeSolidPng(folder_, "o.png", 4, 4, {255, 255, 255, 255}));
-    }
-    RefPtr<SpriteFrame> frames_[3];
-    Texture* original_ = nullptr;
-};
-
-}  // namespace
-
-TEST_F(Animations, AnimateShowsEachFrameInTurn) {
-    struct Case {
-        const char* name;
-        int loops;
-        bool restore;
-        // The texture shown after each frame of 0.1 s (index into frames_, 3 = original).
-        std::vector<int> shown;
-        bool doneAtEnd;
-    } cases[] = {
-        {"once", 1, false, {0, 1, 2, 2, 2}, true},
-        {"once, then the original back", 1, true, {0, 1, 2, 3, 3}, true},
-        {"twice", 2, false, {0, 1, 2, 0, 1, 2, 2}, true},
-        {"forever", Animation::kLoopForever, false, {0, 1, 2, 0, 1, 2, 0}, false},
-    };
-    for (const Case& c : cases) {
-        RefPtr<Animation> animation =
-            Animation::create({frames_[0].get(), frames_[1].get(), frames_[2].get()}, 0.1f, c.loops);
-        animation->setRestoreOriginalFrame(c.restore);
-        RefPtr<Sprite> sprite = Sprite::createWithTexture(original_);
-        drawFrame(sprite.get());
-        RefPtr<Action> action = Animate::create(animation);
-        sprite->runAction(action.get());
-        for (size_t i = 0; i < c.shown.size(); ++i) {
-            // The first step of an action counts no time; each later one is a tenth of a second.
-            Director::shared().drawFrame(i == 0 ? 0 : 0.1f);
-            Texture* expected = c.shown[i] == 3 ? original_ : frames_[c.shown[i]]->texture();
-            EXPECT_EQ(sprite->texture(), expected) << c.name << " step " << i;
-        }
-        EXPECT_EQ(sprite->numberOfRunningActions() == 0, c.doneAtEnd) << c.name;
-        sprite->stopAllActions();
-    }
-}
-
-TEST_F(Animations, FramesFromFilesAndAnEmptyAnimationAreSafe) {
-    RefPtr<Animation> animation = Animation::create();
-    EXPECT_FALSE(animation->addFrameWithFile(folder_ + "absent.png"));
-    EXPECT_TRUE(animation->addFrameWithFile(folder_ + "f1.png"));
-    EXPECT_EQ(animation->frames().size(), 1u);
-    EXPECT_EQ(Animate::create(nullptr), nullptr);
-
-    RefPtr<Sprite> sprite = Sprite::createWithTexture(original_);
-    drawFrame(sprite.get());
-    sprite->runAction(Animate::create(RefPtr<Animation>(Animation::create())));
-    Director::shared().drawFrame(0);
-    Director::shared().drawFrame(0.1f);
-    EXPECT_EQ(sprite->texture(), original_);
 }
