@@ -13,12 +13,6 @@
 
 namespace engine {
 
-// Timing of one child inside a composite.
-struct ChildClock {
-    bool started = false;
-    double time = 0;  // seconds given to the child since its start
-};
-
 // Base of the composites: they are driven by time given to them (step, or the eased progress of an
 // enclosing ease turned into time), never by a precomputed split of their duration.
 class CompositeAction : public IntervalAction {
@@ -30,6 +24,12 @@ class CompositeAction : public IntervalAction {
     void stop() override;
 
   protected:
+    // Timing of one child.
+    struct ChildClock {
+        bool started = false;
+        double time = 0;  // seconds given to the child since its start
+    };
+
     CompositeAction() = default;
     CompositeAction(const CompositeAction& other) : IntervalAction(other) {}
 
