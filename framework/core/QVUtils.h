@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -40,7 +39,7 @@ enum QVChartboostLocation : int {
 
 class QVUtils {
   public:
-    // ---- scenes, time and random numbers (qv_utils_general.cpp) -------------------------------
+    // ---- scenes (qv_utils_nodes.cpp), time and random numbers (qv_utils_general.cpp) -----------
     // Replaces the running scene; a non-zero time brings it in through a fade of that many seconds.
     static void showScene(engine::Scene* scene, float seconds = 0);
     // Wall-clock milliseconds since the epoch.
@@ -50,7 +49,7 @@ class QVUtils {
     // 0 to n-1; 0 when n is 0 or negative.
     static int randomInt(int n);
 
-    // ---- numbered names and keys ---------------------------------------------------------------
+    // ---- numbered names and keys (qv_utils_general.cpp, as are text, paths and the throttle) ---
     // Widths 0 to 9 pad with zeros, 10 and more with blanks; a minus sign stays inside the width.
     // prefix + padded number + extension (".png" when null), copied literally.
     static std::string createFileName(const std::string& prefix, int number, int width,
@@ -81,6 +80,7 @@ class QVUtils {
     // "{x,y}": the first and last characters are skipped whatever they are; outputs unchanged
     // when there is no comma.
     static void parsePositionCString(const std::string& text, float& x, float& y);
+    // The engine-string forms live in qv_utils_paths.cpp.
     static void parsePositionString(const engine::String* text, float& x, float& y);
     // "r|g|b", each truncated to a byte; black unless there are two bars.
     static engine::Color3B parseColorString(const engine::String* text);
@@ -106,7 +106,7 @@ class QVUtils {
                                      const std::string& suffix);
     static std::string addFileSuffix(const std::string& file, const std::string& separator, int suffix);
 
-    // ---- files, folders and dates --------------------------------------------------------------
+    // ---- files, folders and dates (qv_utils_files.cpp) -----------------------------------------
     static bool fileExists(const std::string& path);
     // The writable folder, with the subfolder appended and created (0755) when given.
     static std::string getWritableFolderPath(const char* subfolder = nullptr);
@@ -119,7 +119,7 @@ class QVUtils {
     static std::string getSystemYMDHMS();
     static std::string getSystemYMD();
 
-    // ---- arrays of colours and points ----------------------------------------------------------
+    // ---- arrays of colours and points (qv_utils_geometry.cpp) ----------------------------------
     static engine::Color3B** cloneColorArray(const engine::Color3B* colors, int count);
     static void deleteColorArray(engine::Color3B** colors, int count);
     static std::vector<engine::Point*>* cloneCcpArray(const std::vector<engine::Point*>& points);
@@ -127,7 +127,7 @@ class QVUtils {
     static void releaseCcpArray(std::vector<engine::Point*>* points);
     static void ccpAdd(engine::Point& point, const engine::Point& other);
 
-    // ---- geometry and nodes --------------------------------------------------------------------
+    // ---- geometry (qv_utils_geometry.cpp) and nodes (qv_utils_nodes.cpp) -----------------------
     static float radianToDegree(float radians);
     static float degreeToRadian(float degrees);
     static float twoPointRadian(const engine::Point& p1, const engine::Point& p2);
@@ -154,7 +154,7 @@ class QVUtils {
     // Forgets every key (tests).
     static void resetClickThrottle();
 
-    // ---- paths (qv_utils_paths.cpp) ------------------------------------------------------------
+    // ---- Bezier paths (qv_utils_paths.cpp) -----------------------------------------------------
     // Reads Bezier paths from a property list: "points" (each "{x,y}|{c1}|{c2}": the point and its
     // two control points) and "curves" (each a comma-separated list of point numbers). One array of
     // actions per curve: a placement at its first point, then a Bezier move of `secondsPerSegment`

@@ -132,7 +132,11 @@ void QVUtils::cppcallback(int first, const char* text, int action) {
         clearPending();
         return;
     }
-    if (last_callback_selector) startDelivery();
+    if (last_callback_selector) {
+        startDelivery();
+    } else {
+        clearPending();  // nobody to deliver to
+    }
 }
 
 bool QVUtils::handleActionCallback() {
