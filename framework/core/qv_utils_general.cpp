@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "framework/core/QVUtils.h"
 #include "platform/engine/base/clock.h"
