@@ -1,15 +1,11 @@
 #include "platform/skeleton/file_source.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/engine/resources/file_utils.h"
 
 namespace skeleton {
 
 bool readWholeFile(const std::string& name, std::vector<unsigned char>& out) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return engine::FileUtils::shared().readFile(name, out);
 }
 
 std::string folderOf(const std::string& file) {

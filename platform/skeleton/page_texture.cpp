@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/gl/texture.h"
+#include "platform/engine/resources/texture_cache.h"
 #include "platform/skeleton/atlas.h"
 
 namespace skeleton {
@@ -14,34 +16,37 @@ std::map<std::string, engine::Texture*>& registry() {
 }
 }  // namespace
 
-void registerPageTexture(const std::string& name, engine::Texture* texture) {
-    registry().emplace(name, texture);
-}
+void registerPageTexture(const std::string& name, engine::Texture* texture) { registry().emplace(name, texture); }
 
-void unregisterPageTexture(const std::string& name) {
-    registry().erase(name);
-}
+void unregisterPageTexture(const std::string& name) { registry().erase(name); }
 
 engine::Texture* registeredPageTexture(const std::string& name) {
     auto it = registry().find(name);
     return it == registry().end() ? nullptr : it->second;
 }
 
-void clearPageTextures() {
-    registry().clear();
-}
+void clearPageTextures() { registry().clear(); }
 
 bool createPageTexture(AtlasPage& page) {
-    ENGINE_LOG("skeleton: no texture for atlas page %s", page.path.c_str());
-    return false;
+    disposePageTexture(page);
+    engine::Texture* texture = registeredPageTexture(page.path);
+    if (!texture) texture = engine::TextureCache::shared().load(page.path);
+    if (!texture) {
+        ENGINE_LOG("skeleton: no texture for atlas page %s", page.path.c_str());
+        return false;
+    }
+    texture->retain();
+    page.texture = texture;
+    page.width = texture->pixelWidth();
+    page.height = texture->pixelHeight();
+    return true;
 }
 
 void disposePageTexture(AtlasPage& page) {
+    if (page.texture) page.texture->release();
     page.texture = nullptr;
 }
 
-AtlasPage::~AtlasPage() {
-    disposePageTexture(*this);
-}
+AtlasPage::~AtlasPage() { disposePageTexture(*this); }
 
 }  // namespace skeleton

@@ -112,8 +112,8 @@ TEST(Atlas, ReadsAFileWithItsFolderForThePages) {
 
     LogCapture log;
     EXPECT_FALSE(Atlas::readFile(folder + "/missing.atlas", Atlas::Textures::Skip));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("missing.atlas"), std::string::npos);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("cannot read atlas " + folder + "/missing.atlas"), std::string::npos);
 }
 
 TEST(Atlas, MalformedValuesGiveNoAtlasAndOneLogLine) {
