@@ -16,16 +16,22 @@ std::map<std::string, engine::Texture*>& registry() {
 }
 }  // namespace
 
-void registerPageTexture(const std::string& name, engine::Texture* texture) { registry().emplace(name, texture); }
+void registerPageTexture(const std::string& name, engine::Texture* texture) {
+    registry().emplace(name, texture);
+}
 
-void unregisterPageTexture(const std::string& name) { registry().erase(name); }
+void unregisterPageTexture(const std::string& name) {
+    registry().erase(name);
+}
 
 engine::Texture* registeredPageTexture(const std::string& name) {
     auto it = registry().find(name);
     return it == registry().end() ? nullptr : it->second;
 }
 
-void clearPageTextures() { registry().clear(); }
+void clearPageTextures() {
+    registry().clear();
+}
 
 bool createPageTexture(AtlasPage& page) {
     disposePageTexture(page);
@@ -47,6 +53,8 @@ void disposePageTexture(AtlasPage& page) {
     page.texture = nullptr;
 }
 
-AtlasPage::~AtlasPage() { disposePageTexture(*this); }
+AtlasPage::~AtlasPage() {
+    disposePageTexture(*this);
+}
 
 }  // namespace skeleton
