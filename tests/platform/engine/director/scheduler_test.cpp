@@ -228,6 +228,21 @@ TEST_F(SchedulerTest, DestroyedOwnerTakesItsTimersWithIt) {
     EXPECT_EQ(keeper->ticks.size(), 2u);
 }
 
+TEST_F(SchedulerTest, OwnerHeldByValueTakesItsTimersWithItWhenItGoesOutOfScope) {
+    RefPtr<Recorder> keeper = recorder();
+    scheduler.schedule(timerOf(keeper), 0);
+    {
+        Recorder byValue;  // an application timer object kept as a plain member, say
+        byValue.clock = &tick;
+        scheduler.schedule(timerOf(&byValue), 0);
+        ticks(1);
+        EXPECT_EQ(byValue.ticks.size(), 1u);
+        EXPECT_EQ(byValue.referenceCount(), 1u);  // retained only during its run
+    }
+    ticks(2);
+    EXPECT_EQ(keeper->ticks.size(), 3u);
+}
+
 TEST_F(SchedulerTest, OwnerDestroyedByAnotherCallbackDuringTheTickIsSkipped) {
     RefPtr<Recorder> killer = recorder();
     Recorder* victim = new Recorder;
