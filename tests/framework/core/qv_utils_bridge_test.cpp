@@ -218,6 +218,28 @@ TEST_F(QVUtilsBridge, AudioCommandsActAtOnceAndAreNotDelivered) {
     EXPECT_TRUE(scene.got.empty());
 }
 
+TEST_F(QVUtilsBridge, ACommandInTheSameFrameReplacesTheWaitingAnswer) {
+    Requester scene;
+    QVUtils::showMessageYesNo("a", 1, scene.callback());
+    host_->answer(1, "Y", 3);
+    host_->answer(0, "", QVActionTypePauseAudio);  // takes the slot, acts, leaves nothing to deliver
+    tick();
+    EXPECT_TRUE(scene.got.empty());
+    host_->answer(2, "N", 3);  // the registration is still there
+    tick();
+    EXPECT_EQ(scene.got, (Answers{{2, "N"}}));
+}
+
+TEST_F(QVUtilsBridge, RequestsWithoutAnAnswerKeepTheRegistration) {
+    Requester scene;
+    QVUtils::showMessageYesNo("a", 1, scene.callback());
+    QVUtils::openURL("https://page");
+    QVUtils::getDeviceType();
+    host_->answer(1, "Y", 3);
+    tick();
+    EXPECT_EQ(scene.got, (Answers{{1, "Y"}}));
+}
+
 struct Observer : engine::Ref {
     void onReady(engine::Ref* object) {
         auto* text = dynamic_cast<engine::String*>(object);
