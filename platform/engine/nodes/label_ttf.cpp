@@ -91,20 +91,23 @@ void LabelTTF::setVerticalAlignment(int alignment) {
 }
 
 void LabelTTF::render() {
-    TextStyle style;
-    style.fontFile = FontMap::shared().resolve(fontName_);
-    style.fontSize = fontSize_;
-    style.box = dimensions_;
-    style.alignment = alignment_;
-    style.verticalAlignment = verticalAlignment_;
-
     BlendFunc blend = blendFunc();  // a blend the game set survives the new texture
+    TextStyle style;
     TextBitmap bitmap;
     RefPtr<Texture> texture;
-    if (renderText(text_, style, bitmap) && bitmap.width > 0 && bitmap.height > 0) {
-        RefPtr<Image> image =
-            Image::createFromPixels(bitmap.pixels.data(), bitmap.width, bitmap.height, true);
-        if (image) texture = Texture::createWithImage(image);
+    // An empty text shows nothing: no blank texture the size of the box (layouts set the box,
+    // colour and fonts before the text, and each would upload one).
+    if (!text_.empty()) {
+        style.fontFile = FontMap::shared().resolve(fontName_);
+        style.fontSize = fontSize_;
+        style.box = dimensions_;
+        style.alignment = alignment_;
+        style.verticalAlignment = verticalAlignment_;
+        if (renderText(text_, style, bitmap) && bitmap.width > 0 && bitmap.height > 0) {
+            RefPtr<Image> image =
+                Image::createFromPixels(bitmap.pixels.data(), bitmap.width, bitmap.height, true);
+            if (image) texture = Texture::createWithImage(image);
+        }
     }
     lineCount_ = bitmap.lineCount;
     if (!texture) {
