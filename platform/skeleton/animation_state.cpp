@@ -181,9 +181,12 @@ void AnimationState::apply(Skeleton& skeleton) {
         TrackEntry* entry = tracks_[i].get();
         if (!entry) continue;
         fired_.clear();
-        float time = entry->time;
+        float time = entry->time, lastTime = entry->lastTime;
         bool loop = entry->loop;
+        // A one-shot entry kept past its end (a queued entry waits for a later start) holds its
+        // last pose; both times stop at the end, so its key-frame events do not fire again.
         if (!loop && time > entry->endTime) time = entry->endTime;
+        if (!loop && lastTime > entry->endTime) lastTime = entry->endTime;
         if (TrackEntry* previous = entry->previous.get()) {
             float previousTime = previous->time;
             if (!previous->loop && previousTime > previous->endTime) previousTime = previous->endTime;
@@ -193,16 +196,16 @@ void AnimationState::apply(Skeleton& skeleton) {
                 alpha = 1;
                 entry->previous.reset();
             }
-            entry->animation->apply(skeleton, entry->lastTime, time, loop, &fired_, alpha);
+            entry->animation->apply(skeleton, lastTime, time, loop, &fired_, alpha);
         } else {
-            entry->animation->apply(skeleton, entry->lastTime, time, loop, &fired_, entry->mix);
+            entry->animation->apply(skeleton, lastTime, time, loop, &fired_, entry->mix);
         }
         for (const Event* event : fired_) queue(i, StateEventType::Event, entry->animation, 0, event);
 
         // A finished pass: for a looping entry the time wrapped round since the last apply.
         float end = entry->endTime;
-        bool completed = loop ? end > 0 && std::fmod(entry->lastTime, end) > std::fmod(time, end)
-                              : entry->lastTime < end && time >= end;
+        bool completed =
+            loop ? end > 0 && std::fmod(lastTime, end) > std::fmod(time, end) : lastTime < end && time >= end;
         if (completed) {
             double passes = end > 0 ? std::floor(static_cast<double>(time) / end) : 1;
             queue(i, StateEventType::Complete, entry->animation,

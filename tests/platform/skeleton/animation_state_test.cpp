@@ -84,6 +84,16 @@ TEST_F(AnimationStateTest, EventKeysReachTheListenerWithTheirValues) {
     EXPECT_EQ(state.current(0), nullptr);
 }
 
+TEST_F(AnimationStateTest, OneShotHeldPastItsEndFiresItsEventsOnce) {
+    state.setAnimation(0, "events", false);
+    state.addAnimation(0, "loop", true, 3);  // keeps "events" current well past its end
+    for (int i = 0; i < 8; ++i) frame(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"start:0:events", "event:0:events:hit/7/0.25/boom",
+                                             "event:0:events:hit/1/2.50/default",
+                                             "event:0:events:tick/0/0.00/", "complete:0:events:1"}));
+    EXPECT_EQ(state.current(0)->animation->name(), "events");
+}
+
 TEST_F(AnimationStateTest, MixBlendsTheOldAndNewAnimationHalfWay) {
     ASSERT_TRUE(state.data().setMix("other", "loop", 0.5f));
     state.setAnimation(0, "other", false);
