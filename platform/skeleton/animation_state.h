@@ -83,8 +83,9 @@ class AnimationState {
     // the animation is not in the data or the track index is negative.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
-    // Queues after the track's last entry, `delay` seconds after that entry starts; a delay of 0 or
-    // less means at its end less the cross-fade time. On an empty track it starts at once.
+    // Queues after the track's last entry, `delay` seconds after that entry starts. A delay of 0 or
+    // less counts from that entry's end less the cross-fade time (0: exactly then; -0.5: half a
+    // second earlier). On an empty track it starts at once, whatever the delay.
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
     TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
     void clearTrack(int track);

@@ -9,6 +9,7 @@
 #include "platform/engine/nodes/node.h"
 #include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/gl/texture.h"
+#include "platform/engine/resources/image.h"
 #include "platform/engine/resources/texture_cache.h"
 #include "platform/skeleton/page_texture.h"
 #include "platform/skeleton/skeleton_node.h"
@@ -211,6 +212,72 @@ TEST_F(SkeletonNodeDrawing, DrawsSlotsInOrderWithSlotColoursAndAdditiveBlending)
     expectNear(gltest::pixel(32, 32), {255, 0, 255, 255});  // blue added over red
     expectNear(gltest::pixel(44, 32), {0, 0, 255, 255});
     expectNear(gltest::pixel(32, 50), {0, 0, 0, 0});
+}
+
+TEST_F(SkeletonNodeDrawing, SlotsSharingTextureAndBlendingGoInOneDrawCall) {
+    struct Case {
+        const char* front;
+        unsigned drawCalls;
+    };
+    const Case cases[] = {{R"("additive": true)", 2}, {R"("additive": false)", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        std::string json = kTwoSlots;
+        json.replace(json.find(R"("additive": true)"), 16, c.front);
+        std::ofstream(folder_ + "variant.json") << json;
+        SkeletonNode* node = SkeletonNode::createWithFile(folder_ + "variant.json", folder_ + "two.atlas");
+        ASSERT_NE(node, nullptr);
+        drawFrame(node);
+        EXPECT_EQ(node->lastQuadCount(), 2u);
+        EXPECT_EQ(engine::GLRenderer::shared().lastFrameDrawCalls(), c.drawCalls);
+    }
+}
+
+TEST_F(SkeletonNodeDrawing, RotatedRegionsAreTurnedBackUpright) {
+    // A 4 x 2 page: left half red, right half blue.
+    std::vector<uint8_t> px(4 * 2 * 4, 255);
+    for (int i = 0; i < 8; ++i) {
+        bool left = i % 4 < 2;
+        px[i * 4] = left ? 255 : 0;
+        px[i * 4 + 1] = 0;
+        px[i * 4 + 2] = left ? 0 : 255;
+    }
+    engine::Image image;
+    ASSERT_TRUE(image.initWithPixels(px.data(), 4, 2, false));
+    ASSERT_TRUE(image.save(folder_ + "halves.png"));
+    struct Case {
+        const char* region;  // rotate and size lines
+        float width, height;
+        bool halvesAboveEachOther;
+        engine::Color4B first, second;  // top then bottom, or left then right
+    };
+    const engine::Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    const Case cases[] = {
+        // Packed turned: the picture's top runs up the page region's left edge.
+        {"  rotate: true\n  size: 2, 4\n  orig: 2, 4\n", 20, 40, true, red, blue},
+        {"  rotate: false\n  size: 4, 2\n  orig: 4, 2\n", 40, 20, false, red, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        std::ofstream(folder_ + "halves.atlas")
+            << "halves.png\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\nr\n"
+            << c.region << "  xy: 0, 0\n  offset: 0, 0\n  index: -1\n";
+        std::ofstream(folder_ + "halves.json")
+            << R"({ "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "bone": "root", "attachment": "r" } ],)"
+            << R"( "skins": { "default": { "s": { "r": { "width": )" << c.width << R"(, "height": )"
+            << c.height << " } } } } }";
+        SkeletonNode* node = SkeletonNode::createWithFile(folder_ + "halves.json", folder_ + "halves.atlas");
+        ASSERT_NE(node, nullptr);
+        node->setPosition(32, 32);
+        drawFrame(node);
+        if (c.halvesAboveEachOther) {
+            expectNear(gltest::pixel(32, 45), c.first);
+            expectNear(gltest::pixel(32, 19), c.second);
+        } else {
+            expectNear(gltest::pixel(19, 32), c.first);
+            expectNear(gltest::pixel(45, 32), c.second);
+        }
+    }
 }
 
 TEST_F(SkeletonNodeDrawing, NodeColourAndOpacityTintEverySlot) {
