@@ -1,0 +1,15 @@
+// The host-facing identifiers of this build: ad units, the cross-promotion key and the store page.
+// They are public settings the host must receive with its requests, fixed when the game is built.
+// Depends on nothing.
+#pragma once
+
+namespace GameSettings {
+// The banner shown at the bottom of the salon scenes.
+constexpr const char* kBannerAdUnitId = "ca-app-pub-3940256099942544/6300978111";
+// The full-screen ad preloaded at the start of every play session.
+constexpr const char* kFullScreenAdUnitId = "ca-app-pub-3940256099942544/1033173712";
+// The cross-promotion service's key of this app: 13 upper-case letters and digits.
+constexpr const char* kMoreGameAppKey = "QZR4PLHN2EKD9";
+// The app's page in the store, opened by the rating prompt.
+constexpr const char* kStorePageLink = "market://details?id=com.glimora.salon";
+}  // namespace GameSettings

@@ -1,0 +1,38 @@
+// PBase: the layer the first two mini-games derive from, and the home of static helpers several
+// scenes share. Here: the banner nudge, which polls the host once a second and, once the banner
+// is really on screen, moves a node 80 points down out of its way. Depends on the engine's
+// layers and actions and on QVUtils.
+#pragma once
+
+#include "platform/engine/nodes/layer.h"
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+class PBase : public engine::Layer {
+  public:
+    static constexpr float kAdsPollSeconds = 1.0f;
+    static constexpr float kAdsMoveSeconds = 0.2f;
+    static constexpr float kAdsMoveDownPoints = 80.0f;
+
+    static engine::Scene* scene();
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // Polls for the banner on `node`, forever, until the banner shows and the node moved.
+    static void showAdsLayer(engine::Node* node);
+    // Nothing while the banner is not really visible; then the node moves.
+    static void isAdsDownloadOver(engine::Node* node);
+    // 80 points down in 0.2 s, then every action of the node stops (the polling too).
+    static void adsButtonMove(engine::Node* node);
+    static void stopAdsTimer(engine::Node* node);
+
+  protected:
+    PBase() = default;
+    template <class T, class... Args>
+    friend T* engine::create(Args&&... args);
+};
