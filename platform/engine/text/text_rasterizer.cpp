@@ -186,6 +186,21 @@ std::vector<Line> breakLines(const std::u32string& text, const Layout& layout, F
     return lines;
 }
 
+// The text as code points, tabs as spaces and other control characters (carriage returns
+// included) dropped, so that none shows up as a missing-glyph box.
+std::u32string cleanText(const std::string& utf8Text) {
+    std::u32string text = decodeUtf8(utf8Text);
+    size_t kept = 0;
+    for (char32_t c : text) {
+        if (c == U'\t') c = U' ';
+        if (c < 0x20 && c != U'\n') continue;
+        if (c == 0x7F) continue;
+        text[kept++] = c;
+    }
+    text.resize(kept);
+    return text;
+}
+
 FT_Pos toFixed(float px) {
     return FT_Pos(std::floor(px * 64));
 }
@@ -218,8 +233,7 @@ bool breakTextLines(const std::string& utf8Text, const std::string& fontFile, fl
     lines.clear();
     FT_Face face = FontLibrary::shared().open(fontFile, fontSize);
     if (!face) return false;
-    std::u32string text = decodeUtf8(utf8Text);
-    text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
+    std::u32string text = cleanText(utf8Text);
     Layout layout(face, text);
     for (const Line& line : breakLines(text, layout, toFixed(boxWidth))) {
         std::string s;
@@ -246,8 +260,7 @@ bool renderText(const std::string& utf8Text, const TextStyle& style, TextBitmap&
     out = TextBitmap();
     FT_Face face = FontLibrary::shared().open(style.fontFile, style.fontSize);
     if (!face) return false;
-    std::u32string text = decodeUtf8(utf8Text);
-    text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
+    std::u32string text = cleanText(utf8Text);
     Layout layout(face, text);
     float boxWidth = std::max(0.0f, style.box.width);
     float boxHeight = std::max(0.0f, style.box.height);

@@ -1,7 +1,8 @@
 // Renders a text into a bitmap with FreeType: white glyphs whose alpha is the coverage, stored as
 // premultiplied RGBA8 (row 0 at the top), ready to be tinted by a sprite's vertex colour. Lines
 // break at "\n", wrap at spaces when a box width is given, and words wider than the box break
-// between letters. Depends on FreeType and the font map's paths.
+// between letters. Open fonts are cached without a lock: rendering thread only. Depends on FreeType
+// and the file utilities.
 #pragma once
 
 #include <cstdint>

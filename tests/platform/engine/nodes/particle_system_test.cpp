@@ -75,6 +75,13 @@ class ParticleSystemTest : public gltest::SceneTest {
     static std::string key(const std::string& k, const std::string& v) {
         return "  <key>" + k + "</key><string>" + v + "</string>\n";
     }
+    // Numbers may also be written as plist numbers.
+    static std::string real(const std::string& k, const std::string& v) {
+        return "  <key>" + k + "</key><real>" + v + "</real>\n";
+    }
+    static std::string integer(const std::string& k, const std::string& v) {
+        return "  <key>" + k + "</key><integer>" + v + "</integer>\n";
+    }
     void frames(float seconds) {
         for (int i = 0, n = int(seconds / kFrame + 0.5f); i < n; ++i) Director::shared().drawFrame(kFrame);
     }

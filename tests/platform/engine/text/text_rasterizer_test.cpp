@@ -75,6 +75,7 @@ TEST(TextRasterizer, BreaksLinesAtSpacesLongWordsAndNewlines) {
         {"empty lines between newlines count", "a\n\nb", "", 0, {"a", "", "b"}},
         {"newline inside a wrapped text", "aa bb\ncc", "aa bb", 0, {"aa bb", "cc"}},
         {"carriage returns are ignored", "a\r\nb", "", 0, {"a", "b"}},
+        {"tabs are spaces, other controls dropped", "aa\taa\x01", "aa", 0, {"aa", "aa"}},
         {"empty text has no lines", "", "", 0, {}},
     };
     for (const BreakCase& c : cases) {
@@ -200,6 +201,21 @@ TEST(TextRasterizer, MalformedUtf8StillRenders) {
     ASSERT_TRUE(engine::renderText(std::string("ok \xC3\xA9 \xFF\xE2\x82", 8), styleOf(kFont, kSize), b));
     EXPECT_EQ(b.lineCount, 1);
     EXPECT_GT(b.width, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRasterizer, ControlCharactersDrawNothing) {
+    engine::TextBitmap plain, controlled;
+    ASSERT_TRUE(engine::renderText("ab", styleOf(kFont, kSize), plain));
+    ASSERT_TRUE(
+        engine::renderText("a\x01\x7F\x1b"
+                           "b\r",
+                           styleOf(kFont, kSize), controlled));
+    EXPECT_EQ(controlled.width, plain.width);
+    EXPECT_EQ(controlled.pixels, plain.pixels);
 }
 
 }  // namespace
