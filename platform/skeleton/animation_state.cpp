@@ -54,7 +54,8 @@ void AnimationState::deliver() {
     while (!pending_.empty()) {
         StateEvent e = std::move(pending_.front());
         pending_.pop_front();
-        if (listener_) listener_(e);
+        // A copy, so that a handler may replace the listener while it runs.
+        if (Listener listener = listener_) listener(e);
     }
     --deferDepth_;
 }

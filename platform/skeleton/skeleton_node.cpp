@@ -117,7 +117,8 @@ void SkeletonNode::draw() {
     const float nodeA = opacity_ / 255.0f;
 
     // Consecutive quads with the same texture and blending go to the batcher together.
-    std::vector<engine::Quad> run;
+    std::vector<engine::Quad>& run = run_;
+    run.clear();
     engine::DrawState runState;
     float v[8];
     for (Slot* slot : skeleton_->drawOrder()) {

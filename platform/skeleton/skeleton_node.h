@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/base/ref_ptr.h"
+#include "platform/engine/gl/quad_batcher.h"
 #include "platform/engine/nodes/node.h"
 #include "platform/skeleton/animation_state.h"
 #include "platform/skeleton/atlas.h"
@@ -77,6 +78,7 @@ class SkeletonNode : public engine::Node {
     uint8_t opacity_ = 255;
     engine::Color3B color_;
     size_t lastQuads_ = 0;
+    std::vector<engine::Quad> run_;  // quads of one texture and blend, kept to spare allocations
 };
 
 }  // namespace skeleton

@@ -167,6 +167,19 @@ TEST_F(AnimationStateTest, BadNamesAndTracksAreRefused) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(AnimationStateTest, HandlerMayReplaceTheListener) {
+    std::vector<std::string> heard;
+    // Captured by value, so the first listener's state lives in the listener itself.
+    std::string first = "the first listener, still whole after it was replaced";
+    state.setListener([this, &heard, first](const StateEvent&) {
+        state.setListener([&heard](const StateEvent&) { heard.push_back("second"); });
+        heard.push_back(first);
+    });
+    state.setAnimation(0, "loop", true);
+    state.setAnimation(0, "other", true);
+    EXPECT_EQ(heard, (std::vector<std::string>{first, "second", "second"}));
+}
+
 TEST_F(AnimationStateTest, HandlersMayClearEverythingWhileEventsAreQueued) {
     onEvent = [this](const StateEvent& e) {
         if (e.type == StateEventType::Event) state.clearTracks();
