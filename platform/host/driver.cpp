@@ -64,6 +64,13 @@ bool runFrame() {
     return !director.hasEnded();
 }
 
+bool runFrameWithStep(float seconds) {
+    markRenderingThread();
+    engine::Director& director = engine::Director::shared();
+    director.drawFrame(seconds);
+    return !director.hasEnded();
+}
+
 namespace {
 using TouchHandler = void (engine::Director::*)(int, const int*, const float*, const float*);
 

@@ -22,6 +22,9 @@ void setForegroundHook(std::function<void()> hook);
 void rendererInit(int width, int height);
 // One frame of the director's loop. Answers false once the game has ended (the host quits).
 bool runFrame();
+// The same frame with a fixed step instead of the clock's (the headless runner, so that a run
+// plays the same at any speed).
+bool runFrameWithStep(float seconds);
 // Touches in host pixels (origin top left), one entry per pointer.
 void touchesBegan(int count, const int* ids, const float* xs, const float* ys);
 void touchesMoved(int count, const int* ids, const float* xs, const float* ys);

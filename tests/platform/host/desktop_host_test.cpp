@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/host/desktop_host.h"
 
@@ -45,12 +49,120 @@ TEST_F(DesktopHostTest, FolderThatCannotBeMadeAnswersEmpty) {
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kTemporaryFolderAction, ""), "");
 }
 
-TEST_F(DesktopHostTest, OtherRequestsAnswerNothing) {
+// Answers that come back through the transport, in order.
+struct AnswerLog {
+    AnswerLog() {
+        host::markRenderingThread();
+        host::setAnswerEntry([this](int first, const std::string& text, int action) {
+            answers.push_back(std::to_string(first) + " " + text + " " + std::to_string(action));
+        });
+    }
+    ~AnswerLog() { host::setAnswerEntry(nullptr); }
+    std::vector<std::string> answers;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(DesktopHostTest, YesNoQuestionsGetTheFixedAnswerOrTheAskersWithTheirTag) {
+    AnswerLog log;
     host::DesktopHost desktop(root.string());
-    desktop.requestVoid(1, "https://example.org");
-    desktop.requestTagged(3, 106, "Quit?|Really?");
-    EXPECT_EQ(desktop.requestText(18, ""), "");
-    EXPECT_FALSE(fs::exists(root));  // nothing asked for a folder
+    desktop.requestTagged(host::DesktopHost::kYesNoAction, 106, "Reset?|Are you sure?");
+    desktop.setYesNoAnswer(false);
+    desktop.requestTagged(host::DesktopHost::kYesNoAction, 107, "Start over?");
+    std::vector<std::string> asked;
+    desktop.setYesNoAsker([&](const std::string& title, const std::string& message) {
+        asked.push_back(title + "/" + message);
+        return true;
+    });
+    desktop.requestTagged(host::DesktopHost::kYesNoAction, 108, "Title|Message|with a bar");
+    desktop.requestTagged(host::DesktopHost::kYesNoAction, 109, "No title");
+    EXPECT_EQ(log.answers, (std::vector<std::string>{"106 Y 3", "107 N 3", "108 Y 3", "109 Y 3"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Title/Message|with a bar", "/No title"}));
+    EXPECT_NE(readAll(desktop.logPath()).find("question 106: Reset?|Are you sure? -> Y"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, MailIsWrittenAsAFileWithACopyOfItsAttachment) {
+    fs::create_directories(root);
+    fs::path photo = root / "shot.png";
+    std::ofstream(photo) << "picture bytes";
+    host::DesktopHost desktop(root.string());
+    desktop.requestVoid(host::DesktopHost::kSendMailAction,
+                        "|Glimora!|Look at this!\n\nA bar | in the body.|" + photo.string());
+    desktop.requestVoid(host::DesktopHost::kSendMailAction, "me@example.org|Feedback||");
+    EXPECT_EQ(desktop.mailsWritten(), 2);
+    EXPECT_EQ(
+        readAll(root / "mail" / "mail-001.txt"),
+        "To: \nSubject: Glimora!\nAttachment: mail-001-shot.png\n\nLook at this!\n\nA bar | in the body.\n");
+    EXPECT_EQ(readAll(root / "mail" / "mail-001-shot.png"), "picture bytes");
+    EXPECT_EQ(readAll(root / "mail" / "mail-002.txt"), "To: me@example.org\nSubject: Feedback\n\n\n");
+    // A later run does not write over earlier mail.
+    host::DesktopHost again(root.string());
+    again.requestVoid(host::DesktopHost::kSendMailAction, "|Again||/missing/file.png");
+    EXPECT_NE(readAll(root / "mail" / "mail-003.txt").find("Attachment: /missing/file.png (missing)"),
+              std::string::npos);
+}
+
+TEST_F(DesktopHostTest, LinksUploadsRatingsAndOtherRequestsAreLogged) {
+    host::DesktopHost desktop(root.string());
+    desktop.requestVoid(host::DesktopHost::kOpenLinkAction, "https://example.org");
+    desktop.requestVoid(host::DesktopHost::kUploadPhotoAction, "app|/tmp/p.png|hello");
+    desktop.requestVoid(23, "Rate us,Please,link,1");
+    desktop.requestVoid(host::DesktopHost::kAlbumSavedAction, "/album/p.png");
+    desktop.requestVoid(12, "a,1,2,3,4,b,5,6");
+    desktop.requestTagged(30, 112, "path|1|0|1|0|1|");
+    std::string messages;
+    desktop.setMessageShower([&](const std::string& m) { messages += m; });
+    desktop.requestTagged(host::DesktopHost::kShowMessageAction, -1, "Thanks!");
+    EXPECT_EQ(readAll(desktop.logPath()),
+              "open link: https://example.org\nupload photo: app|/tmp/p.png|hello\n"
+              "rating prompt: Rate us,Please,link,1\nalbum: saved /album/p.png\nrequest 12: a,1,2,3,4,b,5,6\n"
+              "request 30 tag 112: path|1|0|1|0|1|\nmessage: Thanks!\n");
+    EXPECT_EQ(messages, "Thanks!");
+    EXPECT_EQ(desktop.requestCounts().at(host::DesktopHost::kOpenLinkAction), 1);
+}
+
+TEST_F(DesktopHostTest, QuitRequestAnswersWithTheQuitCommandUnlessTurnedOff) {
+    AnswerLog log;
+    host::DesktopHost desktop(root.string());
+    desktop.setQuitAllowed(false);
+    desktop.requestVoid(host::DesktopHost::kQuitAction, "");
+    EXPECT_TRUE(log.answers.empty());
+    desktop.setQuitAllowed(true);
+    desktop.requestVoid(host::DesktopHost::kQuitAction, "");
+    EXPECT_EQ(log.answers, (std::vector<std::string>{"16  16"}));
+}
+
+TEST_F(DesktopHostTest, DeviceQueriesHaveFixedAnswersThatCanBeOverridden) {
+    host::DesktopHost desktop(root.string());
+    struct Case {
+        int action;
+        const char* answer;
+    } cases[] = {{18, "1.0"}, {32, "0"},      {36, "N"},        {57, "N"},  {64, "N"}, {78, "desktop"},
+                 {79, "1"},   {102, "{0,0}"}, {126, "desktop"}, {136, "N"}, {999, ""}};
+    for (const Case& c : cases) EXPECT_EQ(desktop.requestText(c.action, ""), c.answer) << c.action;
+    desktop.setTextAnswer(18, "2.5");
+    desktop.setTextAnswer(host::DesktopHost::kDeviceTypeAction, "Phone");
+    EXPECT_EQ(desktop.requestText(18, ""), "2.5");
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kDeviceTypeAction, ""), "Phone");
+}
+
+TEST_F(DesktopHostTest, AssetListingNamesMatchingFilesInOrderInsideTheAssetRootOnly) {
+    fs::create_directories(root / "assets" / "menu" / "sub");
+    for (const char* name : {"b.png", "a.png", "c.jpg"})
+        std::ofstream(root / "assets" / "menu" / name) << "x";
+    host::DesktopHost desktop(root.string());
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu|.png"), "");  // no root yet
+    desktop.setAssetRoot((root / "assets").string());
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu|.png"), "a.png|b.png|");
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu/|"), "a.png|b.png|c.jpg|");
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "absent|.png"), "");
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "../assets/menu|.png"), "");
+    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "/etc|"), "");
 }
 
 }  // namespace

@@ -149,3 +149,21 @@ TEST_F(DriverTest, TouchesAndKeysFromAnotherThreadWaitForTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DriverTest, FixedStepFramesAdvanceGameTimeByTheStepAlone) {
+    host::rendererInit(768, 1024);
+    static int key;
+    float elapsed = 0;
+    int runs = 0;
+    director().scheduler().schedule(
+        engine::Scheduler::TimerCallback(
+            &key, [&](float dt) { elapsed += dt, ++runs; }, engine::CallbackKey::of("fixed step")),
+        0, engine::Scheduler::kRepeatForever, 0, false);
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(host::runFrameWithStep(0.1f));
+    EXPECT_EQ(runs, 30);
+    EXPECT_NEAR(elapsed, 3.0f, 1e-4);  // whatever time the loop took on the wall clock
+    director().end();
+    EXPECT_FALSE(host::runFrameWithStep(0.1f));
+}
+}  // namespace

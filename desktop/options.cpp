@@ -1,0 +1,159 @@
+#include "desktop/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+namespace runner {
+
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int width, height;
+};
+
+constexpr ScreenSize kSizes[] = {
+    {"phone, small (old Android)", 320, 480},
+    {"phone, WVGA", 480, 800},
+    {"phone, qHD", 540, 960},
+    {"phone, 4-inch", 640, 1136},
+    {"phone, HD", 720, 1280},
+    {"phone, 4.7-inch", 750, 1334},
+    {"phone, full HD", 1080, 1920},
+    {"phone, tall full HD (19.5:9)", 1080, 2340},
+    {"phone, QHD", 1440, 2560},
+    {"tablet, 4:3 (the design size)", 768, 1024},
+    {"tablet, WXGA", 800, 1280},
+    {"tablet, full HD", 1200, 1920},
+    {"tablet, 4:3 retina", 1536, 2048},
+    {"tablet, WQXGA", 1600, 2560},
+};
+
+constexpr int kMaxSide = 4096;
+constexpr long long kMaxFrames = 10000000;
+constexpr long long kMaxMonkey = 10000000;
+
+bool readInteger(const char* text, long long low, long long high, long long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+bool readSize(const char* text, int& w, int& h) {
+    const char* x = text ? std::strchr(text, 'x') : nullptr;
+    if (!x) return false;
+    std::string a(text, x), b(x + 1);
+    long long wv, hv;
+    if (!readInteger(a.c_str(), 1, kMaxSide, wv) || !readInteger(b.c_str(), 1, kMaxSide, hv)) return false;
+    w = int(wv), h = int(hv);
+    return true;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    ParsedOptions result;
+    Options& o = result.options;
+    auto fail = [&](const std::string& what) {
+        result.error = what;
+        return result;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto takesValue = [&](const char* name) { return arg == name; };
+        long long n = 0;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.mode = Mode::Headless;
+        } else if (arg == "--window") {
+            o.mode = Mode::Window;
+        } else if (arg == "--tour") {
+            o.tour = true;
+        } else if (takesValue("--size")) {
+            if (!readSize(value, o.width, o.height))
+                return fail("--size wants WxH, each 1 to 4096 (see --help)");
+            ++i;
+        } else if (takesValue("--frames")) {
+            if (!readInteger(value, 0, kMaxFrames, n)) return fail("--frames wants a count");
+            o.frames = int(n), ++i;
+        } else if (takesValue("--monkey")) {
+            if (!readInteger(value, 1, kMaxMonkey, n)) return fail("--monkey wants a count of actions");
+            o.monkey = int(n), ++i;
+        } else if (takesValue("--seed")) {
+            if (!readInteger(value, 0, 0xFFFFFFFFll, n)) return fail("--seed wants a number 0 to 4294967295");
+            o.seed = std::uint32_t(n), ++i;
+        } else if (takesValue("--start-time")) {
+            if (!readInteger(value, 0, 1LL << 40, n)) return fail("--start-time wants seconds since 1970");
+            o.startSeconds = n, ++i;
+        } else if (takesValue("--answer")) {
+            if (!value || (std::strcmp(value, "Y") != 0 && std::strcmp(value, "N") != 0))
+                return fail("--answer wants Y or N");
+            o.yesNo = value[0], ++i;
+        } else if (takesValue("--host-answer")) {
+            const char* eq = value ? std::strchr(value, '=') : nullptr;
+            std::string action = eq ? std::string(value, eq) : std::string();
+            if (!eq || !readInteger(action.c_str(), 0, 1000000, n))
+                return fail("--host-answer wants ACTION=TEXT");
+            o.hostAnswers[int(n)] = eq + 1, ++i;
+        } else if (arg == "--script" || arg == "--shots" || arg == "--write-script" || arg == "--assets" ||
+                   arg == "--out") {
+            if (!value || !*value) return fail(arg + " wants a path");
+            std::string* target = arg == "--script"         ? &o.script
+                                  : arg == "--shots"        ? &o.shots
+                                  : arg == "--write-script" ? &o.writeScript
+                                  : arg == "--assets"       ? &o.assets
+                                                            : &o.out;
+            *target = value, ++i;
+        } else {
+            return fail("unknown option " + arg + " (see --help)");
+        }
+    }
+    int plays = (o.tour ? 1 : 0) + (o.monkey > 0 ? 1 : 0) + (o.script.empty() ? 0 : 1);
+    if (plays > 1) return fail("--tour, --monkey and --script go one at a time");
+    result.ok = true;
+    return result;
+}
+
+std::string usage(const char* program) {
+    std::string text =
+        std::string("Usage: ") + program + " [options]\n" +
+        "Plays Glimora: in a window when a display is there, headless (offscreen GL) otherwise.\n\n"
+        "  --window | --headless   force the mode\n"
+        "  --size WxH              the screen in pixels (default 768x1024)\n"
+        "  --frames N              headless: frames to run (default: until the script is done)\n"
+        "  --script FILE           play a script of timed touches, keys and screenshots\n"
+        "  --tour                  play the built-in walk through the scenes, one shot a scene,\n"
+        "                          and a contact sheet of them all\n"
+        "  --monkey N --seed S     N random touches and keys, then a report of what was done\n"
+        "  --write-script FILE     write the events played (a monkey run, say) as a script\n"
+        "  --shots DIR             where screenshots go (default OUT/shots)\n"
+        "  --out DIR               the desktop host's folder: e-mails, album, logs (default glimora-out)\n"
+        "  --assets DIR            the asset folder (default: the build's)\n"
+        "  --answer Y|N            headless answer to yes/no questions (default Y)\n"
+        "  --host-answer A=TEXT    answer the host text request of action A with TEXT\n"
+        "  --start-time SECONDS    headless: the wall clock at start (default now)\n\n"
+        "Window keys: the mouse is a finger; hold Shift for a second finger mirrored about the\n"
+        "window centre (pinch and twist); Escape is the back key, F1 the menu key; losing the\n"
+        "window's focus pauses the game.\n\n"
+        "Script format (one event a line, \"#\" comments; coordinates in design points, 768x1024,\n"
+        "origin lower left; TIME in seconds, or +SECONDS after the previous line):\n"
+        "  TIME down|move|up|cancel FINGER X Y    TIME tap X Y    TIME drag X1 Y1 X2 Y2 SECONDS\n"
+        "  TIME back | menu | pause | resume | lose-context | quit    TIME shot NAME\n\n"
+        "Screen sizes:\n";
+    for (const ScreenSize& s : kSizes) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %4dx%-5d %s\n", s.width, s.height, s.name);
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace runner

@@ -1,0 +1,206 @@
+#include "desktop/player.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/engine/base/log.h"
+#include "platform/engine/base/ref_ptr.h"
+#include "platform/engine/director/director.h"
+#include "platform/engine/nodes/scene.h"
+#include "platform/engine/resources/image.h"
+#include "platform/host/driver.h"
+
+namespace runner {
+
+namespace {
+
+// Events closer than this to a frame's time belong to that frame (times are sums of steps).
+constexpr double kTimeSlackSeconds = 1e-6;
+
+bool isTouch(EventKind kind) {
+    return kind == EventKind::Down || kind == EventKind::Move || kind == EventKind::Up ||
+           kind == EventKind::Cancel;
+}
+
+std::string className(const engine::Scene& scene) {
+    const char* mangled = typeid(scene).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                 std::free);
+    return status == 0 && plain ? plain.get() : mangled;
+}
+
+}  // namespace
+
+Player::Player(Screen& screen, std::vector<Event> events, std::string shotsFolder)
+    : screen_(screen), events_(std::move(events)), shotsFolder_(std::move(shotsFolder)) {
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+}
+
+void Player::pixelOf(float x, float y, float& px, float& py) const {
+    // The inverse of the director's pixel-to-design conversion: host pixels, origin top left.
+    const engine::Director& director = engine::Director::shared();
+    const engine::Rect& view = director.viewport();
+    float scale = director.scaleX();
+    px = view.origin.x + x * scale;
+    py = float(screen_.height()) - (view.origin.y + y * scale);
+}
+
+void Player::sendTouches(EventKind kind, const std::vector<const Event*>& batch) {
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const Event* e : batch) {
+        float px, py;
+        pixelOf(e->x, e->y, px, py);
+        ids.push_back(e->finger);
+        xs.push_back(px);
+        ys.push_back(py);
+    }
+    int n = int(ids.size());
+    switch (kind) {
+        case EventKind::Down:
+            host::touchesBegan(n, ids.data(), xs.data(), ys.data());
+            break;
+        case EventKind::Move:
+            host::touchesMoved(n, ids.data(), xs.data(), ys.data());
+            break;
+        case EventKind::Up:
+            host::touchesEnded(n, ids.data(), xs.data(), ys.data());
+            break;
+        default:
+            host::touchesCancelled(n, ids.data(), xs.data(), ys.data());
+            break;
+    }
+}
+
+bool Player::sendInputsDue(double now) {
+    while (next_ < events_.size() && events_[next_].time <= now + kTimeSlackSeconds) {
+        const Event& e = events_[next_];
+        if (e.kind != EventKind::Shot) ++report_.events[eventKindName(e.kind)];
+        if (isTouch(e.kind)) {
+            // Touches of one kind at one time go together: that is how a second finger lands.
+            std::vector<const Event*> batch{&e};
+            std::size_t j = next_ + 1;
+            while (j < events_.size() && events_[j].kind == e.kind && events_[j].time == e.time) {
+                ++report_.events[eventKindName(e.kind)];
+                batch.push_back(&events_[j++]);
+            }
+            sendTouches(e.kind, batch);
+            next_ = j;
+            continue;
+        }
+        ++next_;
+        switch (e.kind) {
+            case EventKind::Back:
+                host::backKey();
+                break;
+            case EventKind::Menu:
+                host::menuKey();
+                break;
+            case EventKind::Pause:
+                host::pause();
+                break;
+            case EventKind::Resume:
+                host::resume();
+                break;
+            case EventKind::LoseContext:
+                // What a phone does to an app sent away and brought back.
+                host::pause();
+                if (!screen_.recreateContext()) {
+                    ENGINE_LOG("runner: the GL context could not be made again");
+                    report_.quit = true;
+                    return false;
+                }
+                host::rendererInit(screen_.width(), screen_.height());
+                host::resume();
+                break;
+            case EventKind::Quit:
+                report_.quit = true;
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+void Player::takeShotsDue(double now) {
+    // Screenshots are looked at in their own pass, after the frame that shows their time.
+    while (nextShot_ < events_.size() && events_[nextShot_].time <= now + kTimeSlackSeconds) {
+        const Event& e = events_[nextShot_++];
+        if (e.kind == EventKind::Shot) shoot(e.name);
+    }
+}
+
+bool Player::shoot(const std::string& name) {
+    std::error_code error;
+    std::filesystem::create_directories(shotsFolder_, error);
+    engine::RefPtr<engine::Image> image(screen_.readScreen());
+    std::string path = shotsFolder_ + "/" + name + ".png";
+    if (!image || !image->save(path, true)) {
+        ENGINE_LOG("runner: screenshot %s not written", path.c_str());
+        return false;
+    }
+    report_.shots.push_back(path);
+    return true;
+}
+
+void Player::noteScene() {
+    engine::Scene* scene = engine::Director::shared().runningScene();
+    if (scene) report_.scenes.insert(className(*scene));
+}
+
+bool writeContactSheet(const std::vector<std::string>& shots, const std::string& path, int cellWidth) {
+    constexpr int kColumns = 4, kGapPixels = 8;
+    std::vector<engine::RefPtr<engine::Image>> images;
+    int cellHeight = 0;
+    for (const std::string& shot : shots) {
+        engine::RefPtr<engine::Image> image(engine::Image::createFromFile(shot));
+        if (!image || image->width() <= 0) continue;
+        cellHeight = std::max(cellHeight, image->height() * cellWidth / image->width());
+        images.push_back(image);
+    }
+    if (images.empty()) return false;
+    int columns = std::min<int>(kColumns, int(images.size()));
+    int rows = (int(images.size()) + columns - 1) / columns;
+    int width = kGapPixels + columns * (cellWidth + kGapPixels),
+        height = kGapPixels + rows * (cellHeight + kGapPixels);
+    std::vector<uint8_t> sheet(std::size_t(width) * height * 4, 0);
+    for (std::size_t i = 0; i < sheet.size(); i += 4)
+        sheet[i] = sheet[i + 1] = sheet[i + 2] = 48, sheet[i + 3] = 255;
+    for (std::size_t n = 0; n < images.size(); ++n) {
+        const engine::Image& image = *images[n];
+        int left = kGapPixels + int(n % columns) * (cellWidth + kGapPixels);
+        int top = kGapPixels + int(n / columns) * (cellHeight + kGapPixels);
+        int h = image.height() * cellWidth / image.width();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < cellWidth; ++x) {
+                // Nearest pixel: plenty for a sheet to look over.
+                const uint8_t* from = image.pixelAt(x * image.width() / cellWidth, y * image.height() / h);
+                uint8_t* to = &sheet[(std::size_t(top + y) * width + left + x) * 4];
+                to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
+            }
+        }
+    }
+    engine::RefPtr<engine::Image> out(engine::Image::createFromPixels(sheet.data(), width, height, false));
+    return out && out->save(path, true);
+}
+
+std::string describe(const PlayReport& report) {
+    std::string text = "frames: " + std::to_string(report.frames) + "\n";
+    text += "events:";
+    for (const auto& [kind, count] : report.events) text += " " + kind + " " + std::to_string(count);
+    text += "\nscenes:";
+    if (report.scenes.empty()) text += " (none: the launch showed no scene)";
+    for (const std::string& scene : report.scenes) text += " " + scene;
+    text += "\n";
+    return text;
+}
+
+}  // namespace runner

@@ -1,0 +1,66 @@
+#include "desktop/session.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/launch.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/engine/base/log.h"
+#include "platform/engine/base/ref.h"
+#include "platform/engine/director/director.h"
+#include "platform/engine/resources/file_utils.h"
+#include "platform/host/desktop_host.h"
+#include "platform/host/transport.h"
+
+#ifndef GLIMORA_DEFAULT_ASSETS
+#define GLIMORA_DEFAULT_ASSETS "assets"
+#endif
+
+namespace runner {
+
+namespace fs = std::filesystem;
+
+bool openSession(const Options& options, Session& session, std::string& error) {
+    std::error_code fail;
+    fs::create_directories(options.out, fail);
+    if (fail) {
+        error = "cannot make " + options.out + ": " + fail.message();
+        return false;
+    }
+    session.out = fs::absolute(options.out, fail).lexically_normal().string();
+    session.shots = options.shots.empty() ? session.out + "/shots" : options.shots;
+    session.assets = options.assets.empty() ? GLIMORA_DEFAULT_ASSETS : options.assets;
+    if (!fs::is_directory(session.assets, fail))
+        ENGINE_LOG("runner: no asset folder at %s: the game will miss its files", session.assets.c_str());
+    session.assets = fs::absolute(session.assets, fail).lexically_normal().string();
+
+    engine::FileUtils& files = engine::FileUtils::shared();
+    files.setAssetRoot(session.assets);
+    files.setWritableFolder(session.out + "/writable/");
+
+    auto desktop = std::make_unique<host::DesktopHost>(session.out);
+    desktop->setYesNoAnswer(options.yesNo == 'Y');
+    desktop->setAssetRoot(session.assets);
+    for (const auto& [action, text] : options.hostAnswers) desktop->setTextAnswer(action, text);
+    session.host = desktop.get();
+    host::Transport::install(std::move(desktop));
+
+    app::installLaunch();
+    return true;
+}
+
+void finishGame() {
+    engine::Director& director = engine::Director::shared();
+    director.end();
+    director.drawFrame(0);  // tears the scenes down
+    engine::ReleasePool::shared().drain();
+}
+
+void closeSession() {
+    finishGame();
+    audio::Engine::shared().shutdown();
+    host::Transport::reset();
+}
+
+}  // namespace runner

@@ -1,0 +1,114 @@
+// End to end: the glimora program played headless, its screenshots read back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/base/ref_ptr.h"
+#include "platform/engine/resources/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* program = std::getenv("GLIMORA_RUNNER");
+        if (!program || !fs::exists(program))
+            GTEST_SKIP() << "GLIMORA_RUNNER does not name the glimora program";
+        program_ = program;
+        folder_ =
+            fs::temp_directory_path() / ("glimora_runner_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (!folder_.empty()) fs::remove_all(folder_);
+    }
+
+    Outcome run(const std::string& arguments) {
+        Outcome r;
+        std::string command = program_ + " --headless --out " + folder_.string() + " " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.output.append(buf, n);
+        int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    static engine::RefPtr<engine::Image> decode(const fs::path& png) {
+        return engine::RefPtr<engine::Image>(engine::Image::createFromFile(png.string()));
+    }
+
+    std::string program_;
+    fs::path folder_;
+};
+
+TEST_F(RunnerTest, HeadlessFramesEndWithAScreenshotOfTheScreenSize) {
+    Outcome r = run("--frames 5 --size 320x480");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frames: 5\n"), std::string::npos) << r.output;
+    engine::RefPtr<engine::Image> shot = decode(folder_ / "shots" / "final.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 320);
+    EXPECT_EQ(shot->height(), 480);
+    EXPECT_EQ(shot->pixelAt(160, 240)[3], 255);  // the screen is opaque
+}
+
+TEST_F(RunnerTest, ScriptPlaysItsEventsAndShotsAndStopsAtQuit) {
+    fs::path script = folder_ / "walk.txt";
+    std::ofstream(script) << "0.1 tap 100 100\n0.2 back\n0.3 menu\n0.4 pause\n0.5 resume\n0.6 lose-context\n"
+                             "0.7 shot after-context\n1.0 quit\n5 shot never\n";
+    Outcome r = run("--script " + script.string() + " --shots " + (folder_ / "s").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("events: back 1 down 1 lose-context 1 menu 1 pause 1 quit 1 resume 1 up 1"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(decode(folder_ / "s" / "after-context.png"));
+    EXPECT_FALSE(fs::exists(folder_ / "s" / "never.png"));
+}
+
+TEST_F(RunnerTest, BadScriptIsAUsageError) {
+    fs::path script = folder_ / "bad.txt";
+    std::ofstream(script) << "1 tap 1\n";
+    Outcome r = run("--script " + script.string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("bad.txt: line 1: tap takes 2 arguments"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
+    Outcome r = run("--tour --size 384x512");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("contact sheet " + (folder_ / "shots" / "contact-sheet.png").string()),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(decode(folder_ / "shots" / "01-launch.png"));
+    EXPECT_TRUE(decode(folder_ / "shots" / "contact-sheet.png"));
+}
+
+TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {
+    fs::path written = folder_ / "monkey.txt";
+    Outcome r = run("--monkey 20000 --seed 7 --size 240x320 --write-script " + written.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("monkey: 20000 actions with seed 7:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" tap "), std::string::npos) << r.output;
+    // The run can be replayed: what it played is a valid script.
+    Outcome replay = run("--script " + written.string() + " --frames 10");
+    EXPECT_EQ(replay.status, 0) << replay.output;
+}
+
+}  // namespace
