@@ -49,7 +49,8 @@ void GLRenderer::beginFrame() {
                GLsizei(std::lround(v.size.width)), GLsizei(std::lround(v.size.height)));
     setGLDefaults();
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing is drawn with depth or stencil, so only colour needs clearing.
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GLRenderer::endFrame() {
@@ -64,6 +65,7 @@ void saveGraphicsForBackground() {
 
 void restoreGraphicsAfterContextLoss() {
     // Whatever was queued belongs to the dead context.
+    QuadBatcher::shared().forgetGLObjects();
     QuadBatcher::shared().flush();
     GLState::shared().invalidate();
     setGLDefaults();

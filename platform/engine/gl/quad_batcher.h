@@ -49,7 +49,7 @@ struct DrawState {
 
 class QuadBatcher {
   public:
-    // 16-bit indices allow 16,384 quads; batches stop well below for a cache-friendly upload.
+    // 16-bit indices allow 16,384 quads a draw; runs longer than this are split.
     static constexpr size_t kMaxQuadsPerDraw = 8000;
 
     static QuadBatcher& shared();
@@ -59,7 +59,8 @@ class QuadBatcher {
     void add(const Quad* quads, size_t count, const Mat4& modelView, const DrawState& state);
     // Queues with the current top of the model-view stack.
     void add(const Quad& quad, const DrawState& state);
-    // Sends what is queued.
+    // Sends what is queued: one upload of every queued vertex, then one draw call for each run of
+    // quads that share their state.
     void flush();
     size_t pendingQuads() const { return quads_.size(); }
 
@@ -67,12 +68,28 @@ class QuadBatcher {
     void startFrame() { frameDrawCalls_ = 0; }
     unsigned drawCallsThisFrame() const { return frameDrawCalls_; }
 
+    // The GL context was lost: the batcher's buffers died with it and are made again on next use.
+    void forgetGLObjects() {
+        vertexBuffer_ = indexBuffer_ = 0;
+        vertexCapacity_ = 0;
+    }
+
   private:
+    struct Run {
+        DrawState state;
+        size_t first;
+        size_t count;
+    };
     QuadBatcher();
+    void makeBuffers();
+
     std::vector<Quad> quads_;
+    std::vector<Run> runs_;
     std::vector<uint16_t> indices_;
-    DrawState state_;
     Mat4 projection_;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0;  // bytes
     unsigned frameDrawCalls_ = 0;
 };
 
