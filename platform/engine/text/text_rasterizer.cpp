@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "platform/engine/base/log.h"
@@ -22,7 +23,53 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     return FileUtils::shared().readFile(path, out);
 }
 
-// Open faces by path. FreeType reads the bytes lazily, so each face keeps its file in memory.
+// A glyph as rendered at one size: its advance, where its coverage sits from the pen and the
+// baseline, and the coverage rows themselves (width bytes each).
+struct CachedGlyph {
+    FT_Pos advance = 0;  // 26.6
+    int left = 0, top = 0;
+    int width = 0, rows = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// An open face with the glyphs rendered so far. Labels are re-rendered whole on every change, so
+// each glyph is rasterised once per size instead of at every change.
+struct Font {
+    static constexpr size_t kMaxCachedGlyphs = 4096;
+
+    std::vector<unsigned char> bytes;  // FreeType reads the file lazily: it stays in memory
+    FT_Face face = nullptr;
+    FT_F26Dot6 size = 0;
+    std::unordered_map<uint64_t, CachedGlyph> glyphs;
+
+    // Valid until the next call (the cache may be emptied to stay bounded).
+    const CachedGlyph& glyph(FT_UInt index) {
+        uint64_t key = uint64_t(size) << 32 | index;
+        auto it = glyphs.find(key);
+        if (it != glyphs.end()) return it->second;
+        if (glyphs.size() >= kMaxCachedGlyphs) glyphs.clear();
+        CachedGlyph g;
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0) {
+            FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            g.advance = slot->advance.x;
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                g.width = int(bitmap.width);
+                g.rows = int(bitmap.rows);
+                g.coverage.resize(size_t(g.width) * g.rows);
+                for (int row = 0; row < g.rows; ++row) {
+                    const unsigned char* src = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+                    std::copy(src, src + g.width, g.coverage.begin() + std::ptrdiff_t(row) * g.width);
+                }
+            }
+        }
+        return glyphs.emplace(key, std::move(g)).first->second;
+    }
+};
+
+// Open fonts by path.
 class FontLibrary {
   public:
     static FontLibrary& shared() {
@@ -34,7 +81,7 @@ class FontLibrary {
         if (library_) FT_Done_FreeType(library_);
     }
 
-    FT_Face open(const std::string& path, float sizePx) {
+    Font* open(const std::string& path, float sizePx) {
         if (!(sizePx > 0) || sizePx > kMaxFontSizePx) {
             ENGINE_LOG("font size %g is out of range", sizePx);
             return nullptr;
@@ -44,38 +91,39 @@ class FontLibrary {
             ENGINE_LOG("FreeType failed to start");
             return nullptr;
         }
-        auto it = faces_.find(path);
-        if (it == faces_.end()) {
-            auto entry = std::make_unique<Entry>();
-            if (!readWholeFile(path, entry->bytes) || entry->bytes.empty() ||
-                FT_New_Memory_Face(library_, entry->bytes.data(), FT_Long(entry->bytes.size()), 0,
-                                   &entry->face) != 0) {
+        auto it = fonts_.find(path);
+        if (it == fonts_.end()) {
+            auto font = std::make_unique<Font>();
+            if (!readWholeFile(path, font->bytes) || font->bytes.empty() ||
+                FT_New_Memory_Face(library_, font->bytes.data(), FT_Long(font->bytes.size()), 0,
+                                   &font->face) != 0) {
                 ENGINE_LOG("cannot open font \"%s\"", path.c_str());
                 return nullptr;
             }
-            FT_Select_Charmap(entry->face, FT_ENCODING_UNICODE);
-            it = faces_.emplace(path, std::move(entry)).first;
+            FT_Select_Charmap(font->face, FT_ENCODING_UNICODE);
+            it = fonts_.emplace(path, std::move(font)).first;
         }
-        FT_Face face = it->second->face;
-        if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(sizePx * 64)), 72, 72) != 0) {
-            ENGINE_LOG("font \"%s\" has no size %g", path.c_str(), sizePx);
-            return nullptr;
+        Font* font = it->second.get();
+        FT_F26Dot6 size = FT_F26Dot6(std::lround(sizePx * 64));
+        if (size != font->size) {
+            if (FT_Set_Char_Size(font->face, 0, size, 72, 72) != 0) {
+                font->size = 0;
+                ENGINE_LOG("font \"%s\" has no size %g", path.c_str(), sizePx);
+                return nullptr;
+            }
+            font->size = size;
         }
-        return face;
+        return font;
     }
 
     void closeAll() {
-        for (auto& [path, entry] : faces_) FT_Done_Face(entry->face);
-        faces_.clear();
+        for (auto& [path, font] : fonts_) FT_Done_Face(font->face);
+        fonts_.clear();
     }
 
   private:
-    struct Entry {
-        std::vector<unsigned char> bytes;
-        FT_Face face = nullptr;
-    };
     FT_Library library_ = nullptr;
-    std::map<std::string, std::unique_ptr<Entry>> faces_;
+    std::map<std::string, std::unique_ptr<Font>> fonts_;
 };
 
 struct Glyph {
@@ -91,13 +139,13 @@ struct Line {
 
 class Layout {
   public:
-    Layout(FT_Face face, const std::u32string& text) : face_(face), kerning_(FT_HAS_KERNING(face)) {
+    Layout(Font& font, const std::u32string& text) : face_(font.face), kerning_(FT_HAS_KERNING(font.face)) {
         glyphs_.reserve(text.size());
         for (char32_t c : text) {
             Glyph g;
             if (c != U'\n') {
-                g.index = FT_Get_Char_Index(face, c);
-                if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT) == 0) g.advance = face->glyph->advance.x;
+                g.index = FT_Get_Char_Index(face_, c);
+                g.advance = font.glyph(g.index).advance;
             }
             glyphs_.push_back(g);
         }
@@ -208,14 +256,13 @@ int ceilPixels(FT_Pos fixed) {
     return int((fixed + 63) >> 6);
 }
 
-void blitGlyph(const FT_Bitmap& bitmap, int left, int top, TextBitmap& out) {
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-        int y = top + int(row);
+void blitGlyph(const CachedGlyph& glyph, int left, int top, TextBitmap& out) {
+    for (int row = 0; row < glyph.rows; ++row) {
+        int y = top + row;
         if (y < 0 || y >= out.height) continue;
-        const unsigned char* src = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
-        for (unsigned col = 0; col < bitmap.width; ++col) {
-            int x = left + int(col);
+        const uint8_t* src = glyph.coverage.data() + std::ptrdiff_t(row) * glyph.width;
+        for (int col = 0; col < glyph.width; ++col) {
+            int x = left + col;
             if (x < 0 || x >= out.width) continue;
             uint8_t coverage = src[col];
             if (coverage == 0) continue;
@@ -231,10 +278,10 @@ void blitGlyph(const FT_Bitmap& bitmap, int left, int top, TextBitmap& out) {
 bool breakTextLines(const std::string& utf8Text, const std::string& fontFile, float fontSize, float boxWidth,
                     std::vector<std::string>& lines) {
     lines.clear();
-    FT_Face face = FontLibrary::shared().open(fontFile, fontSize);
-    if (!face) return false;
+    Font* font = FontLibrary::shared().open(fontFile, fontSize);
+    if (!font) return false;
     std::u32string text = cleanText(utf8Text);
-    Layout layout(face, text);
+    Layout layout(*font, text);
     for (const Line& line : breakLines(text, layout, toFixed(boxWidth))) {
         std::string s;
         for (size_t i = line.begin; i < line.end; ++i) {
@@ -258,16 +305,16 @@ bool breakTextLines(const std::string& utf8Text, const std::string& fontFile, fl
 
 bool renderText(const std::string& utf8Text, const TextStyle& style, TextBitmap& out) {
     out = TextBitmap();
-    FT_Face face = FontLibrary::shared().open(style.fontFile, style.fontSize);
-    if (!face) return false;
+    Font* font = FontLibrary::shared().open(style.fontFile, style.fontSize);
+    if (!font) return false;
     std::u32string text = cleanText(utf8Text);
-    Layout layout(face, text);
+    Layout layout(*font, text);
     float boxWidth = std::max(0.0f, style.box.width);
     float boxHeight = std::max(0.0f, style.box.height);
     std::vector<Line> lines = breakLines(text, layout, toFixed(boxWidth));
 
-    int lineHeight = ceilPixels(face->size->metrics.height);
-    int ascender = ceilPixels(face->size->metrics.ascender);
+    int lineHeight = ceilPixels(font->face->size->metrics.height);
+    int ascender = ceilPixels(font->face->size->metrics.ascender);
     FT_Pos widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
     long width = boxWidth > 0 ? long(std::ceil(boxWidth)) : ceilPixels(widest);
@@ -298,11 +345,8 @@ bool renderText(const std::string& utf8Text, const TextStyle& style, TextBitmap&
         for (size_t i = line.begin; i < line.end; ++i) {
             if (i > line.begin) x += layout.kern(i - 1, i);
             const Glyph& g = layout.glyph(i);
-            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) == 0) {
-                FT_GlyphSlot slot = face->glyph;
-                blitGlyph(slot->bitmap, int((x + 32) >> 6) + slot->bitmap_left,
-                          int(baseline) - slot->bitmap_top, out);
-            }
+            const CachedGlyph& cached = font->glyph(g.index);
+            blitGlyph(cached, int((x + 32) >> 6) + cached.left, int(baseline) - cached.top, out);
             x += g.advance;
         }
     }
