@@ -2,13 +2,13 @@
 
 #include <map>
 
+#include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
 #include "game/shell/GameApp.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
-#include "platform/engine/nodes/sprite.h"
 #include "platform/engine/resources/texture_cache.h"
 
 int g_middleNextScene = kNextSceneStreet;
@@ -74,7 +74,7 @@ engine::Scene* Middle::scene() {
 bool Middle::init() {
     if (!engine::Layer::init()) return false;
     const engine::Size& win = engine::Director::shared().winSize();
-    if (engine::Sprite* loading = engine::Sprite::create(kLoadingPicture)) {
+    if (QVSprite* loading = QVSprite::create(kLoadingPicture)) {
         loading->setPosition(engine::Point(win.width / 2, win.height / 2));
         loading->setScale(TO_SCALE_WIDTH);
         addChild(loading);

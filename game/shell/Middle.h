@@ -2,7 +2,7 @@
 // the target's number in g_middleNextScene and shows Middle with a 0.5 s fade; once Middle is on
 // screen it frees unused textures, picks the music for the target and fades into it in 0.5 s.
 // Numbers without a scene leave the player on the loading picture. Depends on the engine's
-// layers, actions and texture cache, and on QVUtils.
+// layers, actions and texture cache, and on QVSprite and QVUtils.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The splash's hand-over to the title scene and the Middle router: the loading picture, the
 // release of unused textures, the music by target and the fades on either side.
 #include "framework/core/QVActionType.h"
+#include "framework/core/QVSprite.h"
 #include "game/shell/Splash.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/director/fade_transition.h"
@@ -81,7 +82,9 @@ TEST_F(RouterTest, MiddleShowsTheLoadingPictureAndHidesTheBanner) {
     Middle* middle = dynamic_cast<Middle*>(scene->children()[0]);
     ASSERT_NE(middle, nullptr);
     ASSERT_EQ(middle->children().size(), 1u);
-    engine::Node* picture = middle->children()[0];
+    QVSprite* picture = dynamic_cast<QVSprite*>(middle->children()[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getSpriteFileName(), Middle::kLoadingPicture);
     EXPECT_FLOAT_EQ(picture->position().x, 384);
     EXPECT_FLOAT_EQ(picture->position().y, 512);
     EXPECT_FLOAT_EQ(picture->scaleX(), 0.75f);
