@@ -53,10 +53,16 @@ bool Menu::trackedItemUsable() const {
 void Menu::stopTracking() {
     if (tracked_ && tracked_->isSelected()) tracked_->unselected();
     tracked_.reset();
-    trackedTouch_ = nullptr;
+    trackedTouch_.reset();
 }
 
 bool Menu::touchBegan(Touch* touch) {
+    // A touch the dispatcher forgot without an end (input dropped during a transition) stops
+    // holding the menu.
+    if (trackedTouch_ &&
+        Director::shared().touchDispatcher().liveTouch(trackedTouch_->id()) != trackedTouch_) {
+        stopTracking();
+    }
     if (trackedTouch_ || !isShown()) return false;  // one finger at a time
     MenuItem* item = itemAt(touch->location());
     if (!item) return false;

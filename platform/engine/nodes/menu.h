@@ -12,6 +12,7 @@
 namespace engine {
 
 class MenuItem;
+class Touch;
 
 class Menu : public Layer {
   public:
@@ -48,7 +49,7 @@ class Menu : public Layer {
     void stopTracking();
 
     RefPtr<MenuItem> tracked_;
-    const Touch* trackedTouch_ = nullptr;
+    RefPtr<Touch> trackedTouch_;  // retained, so a new touch can never share its address
 };
 
 }  // namespace engine

@@ -200,3 +200,21 @@ TEST_F(MenuTest, DisablingTheItemWhileHeldCancelsTheClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, OneFingerAtATimeAndAForgottenTouchLetsGo) {
+    dispatcher().beginTouch(0, Point(200, 300));
+    dispatcher().beginTouch(1, Point(210, 300));  // a second finger on the held item travels on
+    EXPECT_EQ(below_.began, 1);
+    dispatcher().endTouch(1, Point(210, 300));
+    EXPECT_TRUE(target_->clicks.empty());
+
+    // Input dropped without an end (a scene transition): the next touch works again.
+    dispatcher().forgetTouches({{0, Point(200, 300)}});
+    touch({Point(200, 300), Point(200, 300)});
+    EXPECT_EQ(target_->clicks.size(), 1u);
+    EXPECT_EQ(below_.began, 1);
+}
+
+}  // namespace
