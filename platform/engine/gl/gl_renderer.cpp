@@ -38,7 +38,12 @@ void GLRenderer::install() {
     director.setFadeOverlayFactory([](const Color3B& color) -> Node* {
         return ColorLayer::create(Color4B{color.r, color.g, color.b, 0});
     });
-    director.addRestoreHook(restoreGraphicsAfterContextLoss);
+    // Installing again (a host hook and the launch both may) must not restore twice: a second
+    // restore would find the render targets' saved pixels already used up.
+    unsigned id = ++shared().installs_;
+    director.addRestoreHook([id] {
+        if (id == shared().installs_) restoreGraphicsAfterContextLoss();
+    });
 }
 
 void GLRenderer::beginFrame() {

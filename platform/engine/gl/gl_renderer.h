@@ -17,7 +17,8 @@ class GLRenderer : public RenderHooks {
   public:
     static GLRenderer& shared();
 
-    // Sets the director's render hooks, fade overlay and restore hook to the GL ones.
+    // Sets the director's render hooks, fade overlay and restore hook to the GL ones. Safe to call
+    // more than once: only the last restore hook installed acts.
     static void install();
 
     void beginFrame() override;
@@ -30,6 +31,7 @@ class GLRenderer : public RenderHooks {
   private:
     GLRenderer() = default;
     unsigned lastFrameDrawCalls_ = 0;
+    unsigned installs_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/gl/gl.h"
 #include "platform/engine/gl/gl_state.h"
+#include "platform/engine/gl/quad_batcher.h"
 
 namespace engine {
 
@@ -36,6 +37,8 @@ Texture::Texture() : serial_(g_nextSerial++) {
 
 Texture::~Texture() {
     liveTextures().erase(serial_);
+    // Quads queued with this texture must reach GL before its name goes.
+    if (name_ && QuadBatcher::shared().pendingQuads() > 0) QuadBatcher::shared().flush();
     GLState::shared().deleteTexture(name_);
 }
 

@@ -262,3 +262,11 @@ TEST_F(GL, ReplacedPixelsShowUnderANewNameWithTheRecordedSizeKept) {
     QuadBatcher::shared().add(rectQuad(0, 0, 64, 64), textured(t));
     EXPECT_EQ(gltest::pixel(5, 5), (Color4B{0, 0, 255, 255}));
 }
+
+TEST_F(GL, QuadsQueuedWithATextureAreDrawnBeforeItIsDeleted) {
+    RefPtr<Texture> red = solidTexture({255, 0, 0, 255});
+    QuadBatcher::shared().add(rectQuad(0, 0, 64, 64), textured(red));
+    red = nullptr;
+    ReleasePool::shared().drain();
+    EXPECT_EQ(gltest::pixel(5, 5), (Color4B{255, 0, 0, 255}));
+}

@@ -51,6 +51,8 @@ TEST_F(ContextLoss, RestoreBringsBackEveryPicture) {
     drawFrame(root);
     std::vector<uint8_t> before = gltest::pixels(0, 0, 64, 64);
 
+    // Hosts may install the GL hooks more than once; the restore must still run once.
+    GLRenderer::install();
     saveGraphicsForBackground();
     ASSERT_TRUE(gltest::context()->recreate());
     Director::shared().restoreAfterContextLoss();
@@ -62,6 +64,14 @@ TEST_F(ContextLoss, RestoreBringsBackEveryPicture) {
     EXPECT_EQ(gltest::pixel(24, 8), (Color4B{0, 255, 0, 255}));
     EXPECT_EQ(gltest::pixel(37, 5), (Color4B{255, 255, 255, 255}));
     EXPECT_EQ(gltest::pixel(43, 11), (Color4B{0, 0, 255, 255}));
+
+    // The screen reads back in display order, row 0 at the top.
+    RefPtr<Image> screen = readFramebuffer(0, 0, 64, 64);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pixelAt(8, 63 - 8)[0], 255);
+    EXPECT_EQ(screen->pixelAt(50, 63 - 30)[1], 255);
+    EXPECT_EQ(screen->pixelAt(50, 63 - 30)[0], 255);
+    EXPECT_EQ(readFramebuffer(0, 0, 0, 5), nullptr);
 
     // The render target takes paint again afterwards.
     stamp->setPosition(4, 4);
