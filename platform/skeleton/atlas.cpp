@@ -212,6 +212,16 @@ std::unique_ptr<Atlas> Atlas::readText(const char* text, size_t length, const st
     return atlas;
 }
 
+void Atlas::loadTextures() {
+    for (auto& page : pages_) {
+        if (page->texture) continue;
+        int width = page->width, height = page->height;
+        if (createPageTexture(*page) && width > 0 && (page->width != width || page->height != height))
+            ENGINE_LOG("skeleton: atlas page %s is %dx%d, its texture %dx%d", page->path.c_str(), width,
+                       height, page->width, page->height);
+    }
+}
+
 const AtlasRegion* Atlas::findRegion(const std::string& name) const {
     for (const AtlasRegion& region : regions_)
         if (region.name == name) return &region;

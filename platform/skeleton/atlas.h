@@ -60,6 +60,11 @@ class Atlas {
     static std::unique_ptr<Atlas> readText(const char* text, size_t length, const std::string& folder,
                                            Textures textures = Textures::Load);
 
+    // Gives every page without a texture its texture, through the page-texture hook. For an atlas
+    // read with Textures::Skip away from the rendering thread (textures are made on that thread
+    // only); region coordinates stay as read, so the pages need their "size" lines.
+    void loadTextures();
+
     const std::vector<std::shared_ptr<AtlasPage>>& pages() const { return pages_; }
     const std::vector<AtlasRegion>& regions() const { return regions_; }
     // The first region of that name; null when absent.

@@ -214,6 +214,25 @@ TEST_F(SkeletonNodeDrawing, DrawsSlotsInOrderWithSlotColoursAndAdditiveBlending)
     expectNear(gltest::pixel(32, 50), {0, 0, 0, 0});
 }
 
+TEST_F(SkeletonNodeDrawing, AtlasReadWithoutTexturesGetsThemLater) {
+    // As a loader thread would: layout and skeleton first, pictures on the rendering thread.
+    std::ofstream(folder_ + "sized.atlas") << std::string(kWhiteAtlas).replace(11, 0, "size: 8,8\n");
+    std::unique_ptr<Atlas> atlas = Atlas::readFile(folder_ + "sized.atlas", Atlas::Textures::Skip);
+    ASSERT_TRUE(atlas);
+    EXPECT_FLOAT_EQ(atlas->findRegion("w")->u2, 1);  // from the size line
+    SkeletonNode* node = SkeletonNode::createWithFile(folder_ + "two.json", *atlas);
+    ASSERT_NE(node, nullptr);
+    node->setPosition(32, 32);
+    drawFrame(node);
+    EXPECT_EQ(node->lastQuadCount(), 0u);  // nothing to draw with yet
+    atlas->loadTextures();
+    ASSERT_NE(atlas->pages()[0]->texture, nullptr);
+    atlas.reset();
+    drawFrame(node);
+    EXPECT_EQ(node->lastQuadCount(), 2u);
+    expectNear(gltest::pixel(20, 32), {255, 0, 0, 255});
+}
+
 TEST_F(SkeletonNodeDrawing, SlotsSharingTextureAndBlendingGoInOneDrawCall) {
     struct Case {
         const char* front;
