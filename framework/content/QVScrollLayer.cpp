@@ -49,8 +49,12 @@ QVVScrollLayer::QVVScrollLayer() {
     moveAbleY = true;
 }
 
-QVHScrollLayer* QVHScrollLayer::create() { return engine::create<QVHScrollLayer>(); }
-QVVScrollLayer* QVVScrollLayer::create() { return engine::create<QVVScrollLayer>(); }
+QVHScrollLayer* QVHScrollLayer::create() {
+    return engine::create<QVHScrollLayer>();
+}
+QVVScrollLayer* QVVScrollLayer::create() {
+    return engine::create<QVVScrollLayer>();
+}
 
 // ---- helpers ----------------------------------------------------------------------------------------
 
@@ -103,8 +107,9 @@ void QVScrollLayer::updatePageCount() {
 
 void QVScrollLayer::initWithItems(engine::Array* items, const engine::Rect& scroll, const engine::Rect* touch,
                                   bool lazy, engine::Ref* target, const QVTouchCallback& click,
-                                  uint8_t pressedOpacity, const engine::Color3B& pressedColor, bool itemsClickable,
-                                  bool itemTouchRect, bool clip, float spacing, bool itemDragOut) {
+                                  uint8_t pressedOpacity, const engine::Color3B& pressedColor,
+                                  bool itemsClickable, bool itemTouchRect, bool clip, float spacing,
+                                  bool itemDragOut) {
     // The new array may be the old one: keep it alive through the release below.
     engine::RefPtr<engine::Array> keep(items);
     scrollRect = scroll;
@@ -177,7 +182,8 @@ void QVScrollLayer::initWithItems(engine::Array* items, const engine::Rect& scro
             engine::Rect hit;
             if (horizontal) {
                 hit = engine::Rect(packed ? 0 : -item->itemWidth * node->anchorPoint().x,
-                                   touchRect.origin.y - node->positionY(), item->itemWidth, touchRect.size.height);
+                                   touchRect.origin.y - node->positionY(), item->itemWidth,
+                                   touchRect.size.height);
             } else {
                 hit = engine::Rect(touchRect.origin.x - node->positionX(),
                                    -item->itemHeight * (1 - node->anchorPoint().y), touchRect.size.width,
@@ -252,11 +258,13 @@ void QVScrollLayer::initWithSubNodes(bool clip) {
 
 // ---- factories ----------------------------------------------------------------------------------------
 
-engine::Array* QVScrollLayer::itemsSpriteWithFileVector(const std::vector<std::string>& files, bool lazy, float x,
-                                                        float y, float scale, float width, float height) {
+engine::Array* QVScrollLayer::itemsSpriteWithFileVector(const std::vector<std::string>& files, bool lazy,
+                                                        float x, float y, float scale, float width,
+                                                        float height) {
     engine::Array* items = engine::Array::createWithCapacity(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        QVSprite* sprite = lazy ? QVSprite::spriteWithoutLoad(files[i].c_str()) : QVSprite::spriteWithFile(files[i]);
+        QVSprite* sprite =
+            lazy ? QVSprite::spriteWithoutLoad(files[i].c_str()) : QVSprite::spriteWithFile(files[i]);
         if (!sprite) continue;
         sprite->setTag(static_cast<int>(i));
         sprite->setPosition(x, y);
@@ -266,8 +274,9 @@ engine::Array* QVScrollLayer::itemsSpriteWithFileVector(const std::vector<std::s
     return items;
 }
 
-engine::Array* QVScrollLayer::itemsSpriteWithFileArray(const char* const* files, int count, bool lazy, float x,
-                                                       float y, float scale, float width, float height) {
+engine::Array* QVScrollLayer::itemsSpriteWithFileArray(const char* const* files, int count, bool lazy,
+                                                       float x, float y, float scale, float width,
+                                                       float height) {
     std::vector<std::string> names;
     for (int i = 0; files && i < count; ++i) names.emplace_back(files[i] ? files[i] : "");
     return itemsSpriteWithFileVector(names, lazy, x, y, scale, width, height);
@@ -302,8 +311,9 @@ engine::Array* QVScrollLayer::itemsLayerWithFileArray(const char* const* files, 
     return itemsSpriteToLayer(itemsSpriteWithFileArray(files, count, lazy, x, y, scale, width, height), x, y);
 }
 
-engine::Array* QVScrollLayer::itemsLayerWithFileVector(const std::vector<std::string>& files, bool lazy, float x,
-                                                       float y, float scale, float width, float height) {
+engine::Array* QVScrollLayer::itemsLayerWithFileVector(const std::vector<std::string>& files, bool lazy,
+                                                       float x, float y, float scale, float width,
+                                                       float height) {
     return itemsSpriteToLayer(itemsSpriteWithFileVector(files, lazy, x, y, scale, width, height), x, y);
 }
 
@@ -477,7 +487,9 @@ bool QVScrollLayer::doEventWillMoveTo(engine::Node* node, QVTouchEvent* event) {
     return QVLayer::doEventWillMoveTo(node, event);
 }
 
-void QVScrollLayer::doEventMoving(engine::Node* node, QVTouchEvent* event) { QVLayer::doEventMoving(node, event); }
+void QVScrollLayer::doEventMoving(engine::Node* node, QVTouchEvent* event) {
+    QVLayer::doEventMoving(node, event);
+}
 
 void QVScrollLayer::doEventMoveEnded(engine::Node* node, QVTouchEvent* event) {
     QVLayer::doEventMoveEnded(node, event);
@@ -515,7 +527,8 @@ void QVScrollLayer::updateScrollPosition(float d, int64_t ms) {
         auto bounce = [&](float bound, float overshoot) {
             engine::IntervalAction* first =
                 limitScroll ? static_cast<engine::IntervalAction*>(engine::Delay::create(0))
-                            : engine::EaseSineIn::create(engine::MoveTo::create(kOvershootSeconds, withAxis(overshoot)));
+                            : engine::EaseSineIn::create(
+                                  engine::MoveTo::create(kOvershootSeconds, withAxis(overshoot)));
             runAction(engine::Sequence::create(
                 first, engine::EaseSineOut::create(engine::MoveTo::create(kSettleSeconds, withAxis(bound))),
                 stopped()));
@@ -528,12 +541,14 @@ void QVScrollLayer::updateScrollPosition(float d, int64_t ms) {
             final = high;
         } else {
             runAction(engine::Sequence::create(
-                engine::EaseSineOut::create(engine::MoveTo::create(kSettleSeconds, withAxis(target))), stopped()));
+                engine::EaseSineOut::create(engine::MoveTo::create(kSettleSeconds, withAxis(target))),
+                stopped()));
             final = target;
         }
     } else if (p < low || p > high) {
         final = p < low ? low : high;
-        runAction(engine::Sequence::create(engine::MoveTo::create(kReturnSeconds, withAxis(final)), stopped()));
+        runAction(
+            engine::Sequence::create(engine::MoveTo::create(kReturnSeconds, withAxis(final)), stopped()));
     } else {
         doEventScrollStoped();
     }
@@ -715,12 +730,13 @@ void QVScrollLayer::pauseScroll() {
     moveAbleX = moveAbleY = false;
     scrollPaused = true;
     // A resume still waiting would otherwise undo this pause.
-    engine::Director::shared().scheduler().unschedule(engine::bindMember(this, &QVScrollLayer::onResumeTimer));
+    engine::Director::shared().scheduler().unschedule(
+        engine::bindMember(this, &QVScrollLayer::onResumeTimer));
 }
 
 void QVScrollLayer::resumeScroll() {
-    engine::Director::shared().scheduler().scheduleOnce(engine::bindMember(this, &QVScrollLayer::onResumeTimer),
-                                                        kResumeDelaySeconds);
+    engine::Director::shared().scheduler().scheduleOnce(
+        engine::bindMember(this, &QVScrollLayer::onResumeTimer), kResumeDelaySeconds);
 }
 
 void QVScrollLayer::onResumeTimer(float) {
@@ -740,4 +756,6 @@ void QVScrollLayer::onEnter() {
     loadFirstPageOnce(true, false);
 }
 
-void QVScrollLayer::onExit() { QVLayer::onExit(); }
+void QVScrollLayer::onExit() {
+    QVLayer::onExit();
+}

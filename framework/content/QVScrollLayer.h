@@ -79,29 +79,30 @@ class QVScrollLayer : public QVLayer {
     // the list. Items are clickable when itemsClickable or selectOnClick is set; a pressed look of
     // opacity 255 and white means none.
     void initWithItems(engine::Array* items, const engine::Rect& scrollRect, const engine::Rect* touchRect,
-                       bool lazyLoad, engine::Ref* target, const QVTouchCallback& click, uint8_t pressedOpacity,
-                       const engine::Color3B& pressedColor, bool itemsClickable, bool itemTouchRect, bool clip,
-                       float spacing, bool itemDragOut);
+                       bool lazyLoad, engine::Ref* target, const QVTouchCallback& click,
+                       uint8_t pressedOpacity, const engine::Color3B& pressedColor, bool itemsClickable,
+                       bool itemTouchRect, bool clip, float spacing, bool itemDragOut);
     // The list's existing children become the strip, in position order.
     void initWithSubNodes(bool clip);
 
     // ---- item factories: new pooled arrays of QVScrollItem -------------------------------------------
-    static engine::Array* itemsSpriteWithFileArray(const char* const* files, int count, bool lazy, float x, float y,
-                                                   float scale, float width, float height);
+    static engine::Array* itemsSpriteWithFileArray(const char* const* files, int count, bool lazy, float x,
+                                                   float y, float scale, float width, float height);
     static engine::Array* itemsSpriteWithFileVector(const std::vector<std::string>& files, bool lazy, float x,
                                                     float y, float scale, float width, float height);
-    static engine::Array* itemsWithQVBaseArray(const std::vector<QVBase*>& contents, float width, float height);
+    static engine::Array* itemsWithQVBaseArray(const std::vector<QVBase*>& contents, float width,
+                                               float height);
     // Wraps each item's content in a new QVLayer at (0, 0), the content at (x, y) inside it.
     static engine::Array* itemsSpriteToLayer(engine::Array* items, float x, float y);
-    static engine::Array* itemsLayerWithFileArray(const char* const* files, int count, bool lazy, float x, float y,
-                                                  float scale, float width, float height);
+    static engine::Array* itemsLayerWithFileArray(const char* const* files, int count, bool lazy, float x,
+                                                  float y, float scale, float width, float height);
     static engine::Array* itemsLayerWithFileVector(const std::vector<std::string>& files, bool lazy, float x,
                                                    float y, float scale, float width, float height);
     // The folder's ".png" files in ascending order.
-    static engine::Array* itemsSpriteWithFolder(const std::string& folder, bool lazy, float x, float y, float scale,
-                                                float width, float height);
-    static engine::Array* itemsLayerWithFolder(const std::string& folder, bool lazy, float x, float y, float scale,
-                                               float width, float height);
+    static engine::Array* itemsSpriteWithFolder(const std::string& folder, bool lazy, float x, float y,
+                                                float scale, float width, float height);
+    static engine::Array* itemsLayerWithFolder(const std::string& folder, bool lazy, float x, float y,
+                                               float scale, float width, float height);
 
     // ---- callbacks: a non-null target replaces the shared one ------------------------------------------
     void setOnClick(engine::Ref* target, const QVTouchCallback& callback);
@@ -177,9 +178,10 @@ class QVScrollLayer : public QVLayer {
 
     // ---- decorations -----------------------------------------------------------------------------------
     void showScrollButton(const std::string& leftFile, const std::string& rightFile, float scale,
-                          const std::string& soundKey, engine::Node* parentNode, float leftX, float leftY, float rightX,
-                          float rightY, engine::Ref* target, const QVTouchCallback& arrowClick);
-    QVSprite* createScrollButton(const std::string& file, engine::Node* parentNode, float x, float y, float scale);
+                          const std::string& soundKey, engine::Node* parentNode, float leftX, float leftY,
+                          float rightX, float rightY, engine::Ref* target, const QVTouchCallback& arrowClick);
+    QVSprite* createScrollButton(const std::string& file, engine::Node* parentNode, float x, float y,
+                                 float scale);
     void removeScrollButton();
     void setScrollButtonVisible(bool visible);
     // Shows the arrows that make sense at position p along the axis.

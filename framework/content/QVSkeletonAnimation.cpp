@@ -110,11 +110,16 @@ void QVSkeletonAnimation::addAnimation(const std::string& name, bool loop, int t
     SkeletonNode::addAnimation(track, name, loop, delay);
 }
 
-void QVSkeletonAnimation::stopAnimation(int track) { clearTrack(track); }
+void QVSkeletonAnimation::stopAnimation(int track) {
+    clearTrack(track);
+}
 
-void QVSkeletonAnimation::clearAllAnimation() { clearTracks(); }
+void QVSkeletonAnimation::clearAllAnimation() {
+    clearTracks();
+}
 
-void QVSkeletonAnimation::setAnimationMix(const std::string& from, const std::string& to, float seconds, int) {
+void QVSkeletonAnimation::setAnimationMix(const std::string& from, const std::string& to, float seconds,
+                                          int) {
     setMix(from, to, seconds);
 }
 
@@ -160,11 +165,13 @@ std::string QVSkeletonAnimation::getAnimationName(int track) const {
     return it == trackAnimationNames.end() ? std::string() : it->second;
 }
 
-void QVSkeletonAnimation::setOnSkeletonCompleted(engine::Ref* target, const QVSkeletonCompletedCallback& callback) {
+void QVSkeletonAnimation::setOnSkeletonCompleted(engine::Ref* target,
+                                                 const QVSkeletonCompletedCallback& callback) {
     completedCallback = callback;
 }
 
-void QVSkeletonAnimation::setOnSkeletonEventsTrigger(engine::Ref* target, const QVSkeletonEventsCallback& callback) {
+void QVSkeletonAnimation::setOnSkeletonEventsTrigger(engine::Ref* target,
+                                                     const QVSkeletonEventsCallback& callback) {
     eventsCallback = callback;
 }
 
@@ -290,7 +297,8 @@ engine::Point QVSkeletonAnimation::getSlotAnchorPoint(skeleton::Slot* slot) cons
     if (w == 0 || h == 0) return engine::Point(0.5f, 0.5f);
     const float r = static_cast<float>(region->rotation * kDegreesToRadians);
     const float c = std::cos(r), s = std::sin(r);
-    return engine::Point((-region->x * c - region->y * s) / w + 0.5f, (region->x * s - region->y * c) / h + 0.5f);
+    return engine::Point((-region->x * c - region->y * s) / w + 0.5f,
+                         (region->x * s - region->y * c) / h + 0.5f);
 }
 
 engine::Point QVSkeletonAnimation::getSlotAnchorPoint(const std::string& slotName) {
@@ -327,8 +335,8 @@ void QVSkeletonAnimation::getSlotInfo(skeleton::Slot* slot, engine::Point& ancho
     rotation = slot ? slot->bone().rotation : 0;
 }
 
-void QVSkeletonAnimation::getSlotInfo(const std::string& slotName, engine::Point& anchor, engine::Point& position,
-                                      engine::Size& size, float& rotation) {
+void QVSkeletonAnimation::getSlotInfo(const std::string& slotName, engine::Point& anchor,
+                                      engine::Point& position, engine::Size& size, float& rotation) {
     getSlotInfo(skeleton().findSlot(slotName), anchor, position, size, rotation);
 }
 
@@ -339,7 +347,9 @@ void QVSkeletonAnimation::setColor2(const engine::Color3B& color) {
     setColor(color);
 }
 
-engine::Size QVSkeletonAnimation::getContentScaleSize() { return boundingBox().size; }
+engine::Size QVSkeletonAnimation::getContentScaleSize() {
+    return boundingBox().size;
+}
 
 engine::Rect QVSkeletonAnimation::getContentRectInWorld() {
     const engine::Rect box = boundingBox();
@@ -352,7 +362,8 @@ engine::Rect QVSkeletonAnimation::getContentRectNotTransform() {
 
 void QVSkeletonAnimation::runActionFadeTo(float duration, uint8_t opacity, float delay, bool stopActions) {
     if (stopActions) cleanup();
-    runAction(engine::Sequence::create(engine::Delay::create(delay), engine::FadeTo::create(duration, opacity)));
+    runAction(
+        engine::Sequence::create(engine::Delay::create(delay), engine::FadeTo::create(duration, opacity)));
 }
 
 void QVSkeletonAnimation::runActionFadeIn(float duration, float delay, bool show, int, bool stopActions) {
@@ -365,7 +376,8 @@ void QVSkeletonAnimation::runActionFadeIn(float duration, float delay, bool show
 
 void QVSkeletonAnimation::runActionFadeOut(float duration, float delay, bool hide, int, bool stopActions) {
     if (stopActions) cleanup();
-    std::vector<engine::IntervalAction*> steps{engine::Delay::create(delay), engine::FadeOut::create(duration)};
+    std::vector<engine::IntervalAction*> steps{engine::Delay::create(delay),
+                                               engine::FadeOut::create(duration)};
     if (hide) steps.push_back(engine::Hide::create());
     runAction(engine::Sequence::create(steps));
 }
@@ -392,7 +404,9 @@ bool QVSkeletonAnimation::containsTouchLocation(engine::Touch* touch) {
 
 // ---- node hooks ---------------------------------------------------------------------------------------
 
-void QVSkeletonAnimation::update(float dt) { SkeletonNode::update(dt); }
+void QVSkeletonAnimation::update(float dt) {
+    SkeletonNode::update(dt);
+}
 
 void QVSkeletonAnimation::onEnter() {
     doOnEnter();
@@ -409,4 +423,6 @@ void QVSkeletonAnimation::onExit() {
     SkeletonNode::onExit();
 }
 
-void QVSkeletonAnimation::cleanup() { engine::Node::cleanup(); }
+void QVSkeletonAnimation::cleanup() {
+    engine::Node::cleanup();
+}

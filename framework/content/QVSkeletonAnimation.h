@@ -29,7 +29,9 @@ using QVSkeletonCompletedCallback = engine::Callback<void(engine::Node*, int)>;
 using QVSkeletonEventsCallback =
     engine::Callback<void(engine::Node*, const std::string&, float, int, const std::string&, int)>;
 
-class QVSkeletonAnimation : public skeleton::SkeletonNode, public engine::TargetedTouchDelegate, public QVBase {
+class QVSkeletonAnimation : public skeleton::SkeletonNode,
+                            public engine::TargetedTouchDelegate,
+                            public QVBase {
   public:
     // The region name of a replaced slot picture, and the registry name of a given texture.
     static constexpr const char* kSlotRegionName = "qvattachment";
@@ -82,8 +84,8 @@ class QVSkeletonAnimation : public skeleton::SkeletonNode, public engine::Target
         setOnSkeletonCompleted(target, engine::bindMember(target, member));
     }
     template <class T, class U>
-    void setOnSkeletonEventsTrigger(T* target, void (U::*member)(engine::Node*, const std::string&, float, int,
-                                                                 const std::string&, int)) {
+    void setOnSkeletonEventsTrigger(T* target, void (U::*member)(engine::Node*, const std::string&, float,
+                                                                 int, const std::string&, int)) {
         setOnSkeletonEventsTrigger(target, engine::bindMember(target, member));
     }
     // The skeleton's own free tag (not QVBase's).

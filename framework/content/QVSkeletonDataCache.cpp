@@ -17,7 +17,9 @@ QVSkeletonDataCache* QVSkeletonDataCache::getInstance() {
     return instance;
 }
 
-QVSkeletonDataCache::~QVSkeletonDataCache() { removeUnusedSkeletonData(); }
+QVSkeletonDataCache::~QVSkeletonDataCache() {
+    removeUnusedSkeletonData();
+}
 
 QVSkeletonData* QVSkeletonDataCache::getSkeletonData(const std::string& jsonFile) {
     std::lock_guard<std::mutex> lock(cacheMutex);
@@ -25,7 +27,8 @@ QVSkeletonData* QVSkeletonDataCache::getSkeletonData(const std::string& jsonFile
     return it == skeletonRecords.end() ? nullptr : it->second;
 }
 
-QVSkeletonData* QVSkeletonDataCache::addSkeletonData(const std::string& jsonFile, const std::string& atlasFile) {
+QVSkeletonData* QVSkeletonDataCache::addSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile) {
     if (QVSkeletonData* stored = getSkeletonData(jsonFile)) return stored;
 
     // Parsed outside the lock; the atlas goes with the unique_ptr when the skeleton fails.

@@ -1,6 +1,8 @@
 #include "framework/content/QVTrackBar.h"
 
-QVTrackBar* QVTrackBar::create() { return engine::create<QVTrackBar>(); }
+QVTrackBar* QVTrackBar::create() {
+    return engine::create<QVTrackBar>();
+}
 
 bool QVTrackBar::init() {
     if (!QVLayer::init()) return false;

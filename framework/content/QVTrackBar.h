@@ -17,7 +17,8 @@ class QVTrackBar : public QVLayer {
     ~QVTrackBar() override;
 
     // Stores the pictures, the dots' scale and the gap between dots, and rebuilds.
-    void setSpriteFile(const std::string& normalFile, const std::string& selectedFile, float scale, float spacing);
+    void setSpriteFile(const std::string& normalFile, const std::string& selectedFile, float scale,
+                       float spacing);
     // n > 0: stores the count and rebuilds; otherwise nothing changes.
     void setCount(int n);
     // Out-of-range indices change nothing. Without a highlight only the index is kept.

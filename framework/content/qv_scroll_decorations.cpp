@@ -12,8 +12,8 @@
 
 // ---- arrows ---------------------------------------------------------------------------------------------
 
-QVSprite* QVScrollLayer::createScrollButton(const std::string& file, engine::Node* parentNode, float x, float y,
-                                            float scale) {
+QVSprite* QVScrollLayer::createScrollButton(const std::string& file, engine::Node* parentNode, float x,
+                                            float y, float scale) {
     QVSprite* arrow = QVSprite::create(file);
     if (!arrow) return nullptr;
     arrow->setPosition(x, y);
@@ -30,8 +30,8 @@ QVSprite* QVScrollLayer::createScrollButton(const std::string& file, engine::Nod
 }
 
 void QVScrollLayer::showScrollButton(const std::string& leftFile, const std::string& rightFile, float scale,
-                                     const std::string& soundKey, engine::Node* parentNode, float leftX, float leftY,
-                                     float rightX, float rightY, engine::Ref* target,
+                                     const std::string& soundKey, engine::Node* parentNode, float leftX,
+                                     float leftY, float rightX, float rightY, engine::Ref* target,
                                      const QVTouchCallback& arrowClick) {
     storeTarget(target);
     arrowClickCallback = arrowClick;
@@ -44,8 +44,9 @@ void QVScrollLayer::showScrollButton(const std::string& leftFile, const std::str
         left->setTag(kLeftArrowTag);
         if (leftX == 0 && leftY == 0) {
             const engine::Size box = left->boundingBox().size;
-            left->setPosition(horizontal ? engine::Point(r.minX() + box.width / 2, r.origin.y + r.size.height / 2)
-                                         : engine::Point(r.origin.x + r.size.width / 2, r.maxY() - box.height / 2));
+            left->setPosition(horizontal
+                                  ? engine::Point(r.minX() + box.width / 2, r.origin.y + r.size.height / 2)
+                                  : engine::Point(r.origin.x + r.size.width / 2, r.maxY() - box.height / 2));
         }
     }
     if (QVSprite* right = scrollButtonRight.get()) {
@@ -126,7 +127,8 @@ void QVScrollLayer::runActionFadeOut(float duration, float delay) {
     }
 }
 
-// ---- page dots and backgrounds ------------------------------------------------------------------------------
+// ---- page dots and backgrounds
+// ------------------------------------------------------------------------------
 
 void QVScrollLayer::setPageChangedTrackbar(QVTrackBar* bar) {
     pageChangedTrackbar = bar;
@@ -172,7 +174,8 @@ void QVScrollLayer::setBackgroundColor(const engine::Color4B& color) {
     setBackgroundGradientColor(color, color, engine::Point(0, -1));
 }
 
-// ---- item drag-out --------------------------------------------------------------------------------------------
+// ---- item drag-out
+// --------------------------------------------------------------------------------------------
 
 void QVScrollLayer::onItemTouchAble(engine::Node* item, engine::Touch* touch) {
     if (!itemDragOutEnabled || !item) return;

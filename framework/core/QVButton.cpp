@@ -20,7 +20,9 @@ std::string& defaultSound() {
 
 QVButton::QVButton() : clickEffect(defaultEffect()), clickSoundName(defaultSound()) {}
 
-QVButton* QVButton::create() { return engine::create<QVButton>(); }
+QVButton* QVButton::create() {
+    return engine::create<QVButton>();
+}
 
 QVButton* QVButton::create(const std::string& file) {
     auto* button = new QVButton();
@@ -63,10 +65,18 @@ void QVButton::setTitleFontSize(float size) {
     if (engine::LabelTTF* label = getTitleControl()) label->setFontSize(size);
 }
 
-void QVButton::setClickEffectDefault(clickEffectType type) { defaultEffect() = type; }
-void QVButton::setClickButtonSoundName(const std::string& effectName) { defaultSound() = effectName; }
-clickEffectType QVButton::getClickEffectDefault() { return defaultEffect(); }
-const std::string& QVButton::getClickButtonSoundName() { return defaultSound(); }
+void QVButton::setClickEffectDefault(clickEffectType type) {
+    defaultEffect() = type;
+}
+void QVButton::setClickButtonSoundName(const std::string& effectName) {
+    defaultSound() = effectName;
+}
+clickEffectType QVButton::getClickEffectDefault() {
+    return defaultEffect();
+}
+const std::string& QVButton::getClickButtonSoundName() {
+    return defaultSound();
+}
 
 void QVButton::playEffectScale() {
     engine::Action* bounce =

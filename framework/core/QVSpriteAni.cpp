@@ -18,8 +18,8 @@ QVSpriteAni* QVSpriteAni::create(const std::string& file) {
     return sprite;
 }
 
-void QVSpriteAni::initAni(const std::string& prefix, int count, float delay, int loops, bool restoreFirstFrame,
-                          int start, int digits) {
+void QVSpriteAni::initAni(const std::string& prefix, int count, float delay, int loops,
+                          bool restoreFirstFrame, int start, int digits) {
     stopAllActions();
     animation.reset();
     if (count <= 0) return;
@@ -47,7 +47,8 @@ void QVSpriteAni::playAni(bool forever, bool restore, bool reversed) {
     engine::Animate* animate = engine::Animate::create(animation.get());
     if (!animate) return;
     engine::IntervalAction* step = reversed ? animate->reverse() : animate;
-    engine::Action* action = forever ? static_cast<engine::Action*>(engine::RepeatForever::create(step)) : step;
+    engine::Action* action =
+        forever ? static_cast<engine::Action*>(engine::RepeatForever::create(step)) : step;
     action->setTag(kAnimationActionTag);
     runAction(action);
 }

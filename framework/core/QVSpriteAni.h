@@ -23,8 +23,8 @@ class QVSpriteAni : public QVSprite {
     // Frames prefix + (start + i) padded to `digits` + ".png", i < count, each the whole picture;
     // files that cannot be loaded are left out. loops < 0 means (nearly) endless, as the engine's
     // unsigned loop count reads it.
-    void initAni(const std::string& prefix, int count, float delay, int loops, bool restoreFirstFrame, int start,
-                 int digits);
+    void initAni(const std::string& prefix, int count, float delay, int loops, bool restoreFirstFrame,
+                 int start, int digits);
     engine::Animation* getAnimation() const { return animation.get(); }
     // Restarts from the first frame when already playing.
     void playAni(bool forever, bool restore, bool reversed);
