@@ -64,6 +64,10 @@ TEST_F(GameAppTest, LaunchStartsTheSplashTheSoundsAndTheBridge) {
     // The bridge is started: the first launch after installing marks its first run.
     EXPECT_FALSE(store_.persistedBool(kQVKeyFirstRun2, true));
     EXPECT_TRUE(host_->requests().empty());
+    // The timers' target is made now and held for the application's life, past the pool.
+    ASSERT_NE(GameApp::shared()->timer(), nullptr);
+    frame();
+    EXPECT_GE(GameApp::shared()->timer()->referenceCount(), 1u);
 }
 
 TEST_F(GameAppTest, StartUpTimerFiresOnceTwoSecondsAfterLaunch) {

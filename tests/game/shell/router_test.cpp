@@ -55,15 +55,29 @@ TEST_F(RouterTest, SplashHandsOverToTheTitleSceneExactlyThreeSecondsAfterItWasMa
     EXPECT_EQ(title.made, 1);
 }
 
-TEST_F(RouterTest, SplashEnteringAfterItsThreeSecondsSwitchesAtOnce) {
-    StandIn title;
-    Middle::setSceneFactory(kNextSceneWelcome, title.factory());
-    engine::RefPtr<engine::Scene> splash = Splash::scene();
-    clock_.advanceMs(3500);
-    director().runWithScene(splash.get());
-    EXPECT_EQ(requestsOf(QVActionTypeSplashFinished).size(), 1u);
-    frame();
-    EXPECT_EQ(running(), title.last.get());
+TEST_F(RouterTest, SplashWaitsWhatIsLeftOfItsThreeSecondsToTheMillisecond) {
+    struct Case {
+        std::int64_t enteredAfterMs;  // from the splash's making to its enter transition's end
+        std::int64_t handOverMs;      // from then to the hand-over; 0: at once
+    } const cases[] = {{0, 3000}, {1250, 1750}, {2875, 125}, {3000, 0}, {3500, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enteredAfterMs);
+        freshProcess();
+        StandIn title;
+        Middle::setSceneFactory(kNextSceneWelcome, title.factory());
+        engine::RefPtr<engine::Scene> splash = Splash::scene();
+        clock_.advanceMs(c.enteredAfterMs);
+        director().runWithScene(splash.get());
+        EXPECT_EQ(requestsOf(QVActionTypeSplashFinished).size(), c.handOverMs == 0 ? 1u : 0u);
+        if (c.handOverMs > 0) {
+            runMs(c.handOverMs - kFrameMs);
+            EXPECT_TRUE(requestsOf(QVActionTypeSplashFinished).empty());
+            frame();
+            EXPECT_EQ(requestsOf(QVActionTypeSplashFinished).size(), 1u);
+        }
+        frame();
+        EXPECT_EQ(running(), title.last.get());
+    }
 }
 
 TEST_F(RouterTest, SplashWithoutATitleSceneStaysAndSaysSo) {
