@@ -16,7 +16,12 @@ using engine::ParticleConfig;
 engine::RefPtr<engine::Dictionary> dictionaryOf(const std::map<std::string, std::string>& values) {
     engine::RefPtr<engine::Dictionary> d(new engine::Dictionary());
     d->release();  // the RefPtr holds the only reference
-    for (const auto& [key, value] : values) d->set(key, engine::String::create(value));
+    for (const auto& [key, value] : values) {
+        auto* s = new engine::String();  // outside the release pool, which these tests never drain
+        s->init(value);
+        d->set(key, s);
+        s->release();
+    }
     return d;
 }
 
@@ -173,7 +178,9 @@ TEST(ParticleConfig, RefusesMalformedValuesWithOneLogLine) {
 
     // A value that is not text at all.
     auto d = dictionaryOf({{"maxParticles", "10"}});
-    d->set("life", engine::Dictionary::create());
+    auto* nested = new engine::Dictionary();
+    d->set("life", nested);
+    nested->release();
     LogCapture log;
     ParticleConfig c;
     EXPECT_FALSE(engine::readParticleConfig(*d, "bad.plist", c));
