@@ -4,11 +4,14 @@
 
 #include "framework/core/QVActions.h"
 #include "framework/core/QVSprite.h"
+#include "framework/core/QVUtils.h"
+#include "platform/audio/recording_engine.h"
 #include "platform/engine/actions/actions.h"
 #include "platform/engine/base/random.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
+#include "support/temp_store.h"
 
 namespace {
 
@@ -87,6 +90,26 @@ TEST_F(QVActionsTest, ZOrderEnabledAndUserTagActOnTheRunningNode) {
     EXPECT_FALSE(sprite->isEnabled());
     EXPECT_EQ(sprite->getUserTag(), 4.5f);
     EXPECT_EQ(scene_->children().front(), plain);
+}
+
+TEST_F(QVActionsTest, StopEffectStopsThatSoundOnly) {
+    TempStore store;
+    audio::Engine::reset();
+    QVUtils::resetAudioState();
+    audio::RecordingEngine* device = audio::recording();
+    ASSERT_NE(device, nullptr);
+    QVUtils::addEffectOnce("sound/loop.mp3");
+    const unsigned first = QVUtils::playEffect("loop", true);
+    const unsigned second = QVUtils::playEffect("loop", true);
+    scene_->runAction(
+        engine::Sequence::create(engine::Delay::create(0.1f), QVActionStopEffect::create(first)));
+    frame(0);
+    EXPECT_TRUE(device->isEffectActive(first));
+    frame(0.11f);
+    EXPECT_FALSE(device->isEffectActive(first));
+    EXPECT_TRUE(device->isEffectActive(second));
+    QVUtils::resetAudioState();
+    audio::Engine::reset();
 }
 
 TEST_F(QVActionsTest, RandomDelayOfAnEmptyRangeIsItsMinimum) {

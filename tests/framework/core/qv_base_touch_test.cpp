@@ -99,6 +99,28 @@ TEST_F(QVBaseTouch, TakenTouchShowsThePressedLookAndHoldsTheFinger) {
     EXPECT_EQ(s->primaryTouchId, 3) << "kept after the touch";
 }
 
+TEST_F(QVBaseTouch, HostTouchesInPixelsReachTheNodeInDesignPoints) {
+    engine::Director& director = engine::Director::shared();
+    director.setFrameSize(384, 512);  // half the design window, nothing cropped
+    director.setDesignResolution(768, 1024);
+    show(clickable());
+    const int ids[] = {0};
+    struct Case {
+        float px, py;  // host pixels, y down
+        int clicks;
+    };
+    // Design (200, 200) is pixel (100, 412); the sprite spans pixels x 75..125 and y 387..437.
+    const Case cases[] = {{100, 412, 1}, {75, 412, 1}, {74, 412, 0}, {100, 437, 1}, {100, 438, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.px << ", " << c.py);
+        recorder_->log.clear();
+        director.handleTouchesBegin(1, ids, &c.px, &c.py);
+        director.handleTouchesEnd(1, ids, &c.px, &c.py);
+        EXPECT_EQ(recorder_->count("click"), c.clicks);
+        clock_.advanceMs(1000);
+    }
+}
+
 TEST_F(QVBaseTouch, ExclusiveTouchRefusesASecondFingerOnEveryExclusiveNode) {
     QVSprite* a = clickable(Point(200, 200));
     QVSprite* b = clickable(Point(400, 400));
