@@ -105,7 +105,10 @@ bool Image::initWithEncoded(const unsigned char* data, size_t size) {
 }
 
 bool Image::initWithPixels(const uint8_t* rgba, int width, int height, bool premultiplied) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        ENGINE_LOG("Image: bad size %dx%d", width, height);
+        return false;
+    }
     width_ = width;
     height_ = height;
     premultiplied_ = premultiplied;
@@ -125,7 +128,8 @@ bool Image::decodePng(const unsigned char* data, size_t size) {
     if (!png_image_begin_read_from_memory(&png, data, size)) return false;
     // The simplified reader expands palettes, grey, tRNS and 16-bit samples to 8-bit RGBA.
     png.format = PNG_FORMAT_RGBA;
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+    if (png.width == 0 || png.height == 0 || png.width > png_uint_32(kMaxSide) ||
+        png.height > png_uint_32(kMaxSide)) {
         png_image_free(&png);
         return false;
     }
@@ -162,8 +166,8 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
     }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
-        info.output_height > 16384) {
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > JDIMENSION(kMaxSide) ||
+        info.output_height > JDIMENSION(kMaxSide)) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -16,6 +16,8 @@ namespace engine {
 class Image : public Ref {
   public:
     static constexpr int kJpegQuality = 90;
+    // Larger pictures are refused: no GLES2 device takes them as one texture.
+    static constexpr int kMaxSide = 16384;
 
     Image() = default;
 

@@ -169,4 +169,5 @@ TEST_F(ImageTest, BadInputFailsWithoutAPicture) {
     RefPtr<Image> one = Image::createFromPixels(nullptr, 1, 1, true);
     EXPECT_FALSE(one->save(g_folder + "no/such/folder/x.png"));
     EXPECT_EQ(Image::createFromPixels(nullptr, 0, 5, true), nullptr);
+    EXPECT_EQ(Image::createFromPixels(nullptr, Image::kMaxSide + 1, 1, true), nullptr);
 }
