@@ -67,6 +67,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     // be re-initialised to swap its picture.
     texture_ = texture;
     blend_ = texture ? texture->defaultBlendFunc() : BlendFunc::premultiplied();
+    blendChosen_ = false;
     equation_ = kBlendEquationAdd;
     color_ = Color3B::white();
     opacity_ = 255;
@@ -99,7 +100,7 @@ void Sprite::setTexture(Texture* texture) {
     if (texture == texture_.get()) return;
     bool wasEmpty = !texture_ || rect_.size.width <= 0 || rect_.size.height <= 0;
     texture_ = texture;
-    if (texture) blend_ = texture->defaultBlendFunc();
+    if (texture && !blendChosen_) blend_ = texture->defaultBlendFunc();
     if (texture && wasEmpty) {
         setTextureRect(Rect(Point(), texture->contentSize()));
     } else {
@@ -177,7 +178,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     frameOffset_ = frame->offset();
     if (frame->texture() != texture_.get()) {
         texture_ = frame->texture();
-        blend_ = texture_->defaultBlendFunc();
+        if (!blendChosen_) blend_ = texture_->defaultBlendFunc();
     }
     setTextureRect(frame->rect(), frame->isRotated(), frame->originalSize());
 }

@@ -41,7 +41,8 @@ class Sprite : public Node {
     virtual bool initWithSpriteFrameName(const std::string& name);
 
     Texture* texture() const { return texture_.get(); }
-    // Changes the texture, keeping the rectangle (the whole texture when there was none).
+    // Changes the texture, keeping the rectangle (the whole texture when there was none); the blend
+    // function follows the texture unless one was chosen with setBlendFunc.
     virtual void setTexture(Texture* texture);
     // In texture pixels, y down; the content size becomes the rectangle's size.
     const Rect& textureRect() const { return rect_; }
@@ -68,7 +69,11 @@ class Sprite : public Node {
     void setColor(const Color3B& color) override;
 
     const BlendFunc& blendFunc() const { return blend_; }
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    // A blend function set here survives setTexture (not a re-initialisation).
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        blendChosen_ = true;
+    }
     // GL_FUNC_ADD by default; SUBTRACT or REVERSE_SUBTRACT apply to this sprite's draw only.
     unsigned blendEquation() const { return equation_; }
     void setBlendEquation(unsigned equation) { equation_ = equation; }
@@ -104,6 +109,7 @@ class Sprite : public Node {
     uint8_t opacity_ = 255;
     Color3B color_ = Color3B::white();
     BlendFunc blend_;
+    bool blendChosen_ = false;
     unsigned equation_ = kBlendEquationAdd;
     RefPtr<Program> program_;
     Quad quad_;

@@ -349,3 +349,21 @@ TEST_F(SpriteDrawing, BatchTakesOnlySpritesOfItsTextureAndSkipsHiddenOnes) {
     batch->addChild(a);
     EXPECT_EQ(batch->childrenCount(), 1u);
 }
+
+TEST_F(SpriteDrawing, BlendFollowsTheTextureUntilChosen) {
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    Texture* straight = TextureCache::shared().addImage(
+        RefPtr<Image>(Image::createFromPixels(px.data(), 4, 4, false)), "straight");
+    Texture* premultiplied = TextureCache::shared().load(png("p.png", 4, 4));
+    Sprite* s = Sprite::createWithTexture(premultiplied);
+    s->setTexture(straight);
+    EXPECT_EQ(s->blendFunc(), BlendFunc::straight());
+    s->setBlendFunc(BlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+    s->setTexture(premultiplied);
+    EXPECT_EQ(s->blendFunc(), (BlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}));
+    // Re-initialising goes back to the texture's own.
+    s->initWithTexture(straight);
+    EXPECT_EQ(s->blendFunc(), BlendFunc::straight());
+    s->setTexture(premultiplied);
+    EXPECT_EQ(s->blendFunc(), BlendFunc::premultiplied());
+}
