@@ -173,6 +173,29 @@ TEST_F(LabelDrawing, MissingFontFallsBackAndABadSizeShowsNothing) {
     EXPECT_GT(screenInk().count, 50);
 }
 
+TEST_F(LabelDrawing, FlipsMirrorTheTextAndSurviveARerender) {
+    LabelTTF* label = redLabel("L", 40);
+    label->setPosition(Point(10, 4));
+    drawFrame(label);
+    std::vector<uint8_t> upright = gltest::pixels(0, 0, kW, kH);
+    const int w = int(label->contentSize().width);
+    label->setFlipX(true);
+    label->setText("X");
+    label->setText("L");  // rendered again: the flip stays
+    drawFrame(label);
+    std::vector<uint8_t> flipped = gltest::pixels(0, 0, kW, kH);
+    int compared = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Column x of the label shows what column w - 1 - x showed before.
+            EXPECT_EQ(flipped[(size_t(y) * kW + 10 + x) * 4], upright[(size_t(y) * kW + 10 + w - 1 - x) * 4]);
+            compared += upright[(size_t(y) * kW + 10 + x) * 4] > 0;
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_NE(flipped, upright);
+}
+
 TEST_F(LabelDrawing, SurvivesALostContext) {
     RefPtr<LabelTTF> label = redLabel("Glimora", 24);
     drawFrame(label);
