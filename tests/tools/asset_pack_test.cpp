@@ -115,7 +115,7 @@ TEST_F(AssetPack, EveryTextAssetIsCopiedAsItIs) {
 
 // Layouts: a widget tree of classname, options and children; panels placed by their lower-left
 // corner so that a child's x, y is its plain position in the parent.
-void checkWidget(const cJSON* widget, const std::string& where) {
+void checkWidget(const cJSON* widget, const std::string& where, bool panelsAtCorner = true) {
     const cJSON* options = cJSON_GetObjectItemCaseSensitive(widget, "options");
     const cJSON* children = cJSON_GetObjectItemCaseSensitive(widget, "children");
     const cJSON* classname = cJSON_GetObjectItemCaseSensitive(widget, "classname");
@@ -123,14 +123,14 @@ void checkWidget(const cJSON* widget, const std::string& where) {
     std::string kind = classname->valuestring;
     const cJSON* name = cJSON_GetObjectItemCaseSensitive(options, "name");
     std::string here = where + "/" + (cJSON_IsString(name) ? name->valuestring : "?");
-    if (kind == "Panel") {
+    if (kind == "Panel" && panelsAtCorner) {
         const cJSON* ax = cJSON_GetObjectItemCaseSensitive(options, "anchorPointX");
         const cJSON* ay = cJSON_GetObjectItemCaseSensitive(options, "anchorPointY");
         EXPECT_TRUE(cJSON_IsNumber(ax) && ax->valuedouble == 0 && cJSON_IsNumber(ay) && ay->valuedouble == 0)
             << here << ": a panel's anchor is (0, 0)";
     }
     const cJSON* child = nullptr;
-    cJSON_ArrayForEach(child, children) checkWidget(child, here);
+    cJSON_ArrayForEach(child, children) checkWidget(child, here, panelsAtCorner);
 }
 
 TEST_F(AssetPack, TextAssetsReadThroughTheEngine) {
@@ -173,6 +173,7 @@ TEST_F(AssetPack, SkeletonsLoadWithTheirAtlasesAndHoldTheAnimationsTheGamePlays)
         {"show/street/skeleton/jiedaomote2.json",
          {"daiji", "Mademoiselle", "Studymachine", "Cheerleader", "Pungirl", "Giggle", "Touchhair"}},
         {"games/skeleton/reward.json", {"aniStandby", "aniJump", "aniDownstar", "aniUpstar"}},
+        {"show/showScene001/skeleton/tree.json", {"wind"}},
     };
     std::map<std::string, std::vector<std::string>> skins = {
         {"show/street/skeleton/jiedaomote2.json", {"default", "b", "qz", "sz", "h"}},
@@ -192,7 +193,22 @@ TEST_F(AssetPack, SkeletonsLoadWithTheirAtlasesAndHoldTheAnimationsTheGamePlays)
         for (const std::string& skin : skins[e.path])
             EXPECT_TRUE(data->findSkin(skin)) << e.path << " has no skin " << skin;
     }
-    EXPECT_EQ(skeletons, 2);
+    EXPECT_EQ(skeletons, 3);
+}
+
+TEST_F(AssetPack, TestFixturesReadThroughTheEngine) {
+    fs::path fixtures = sourceAssets.parent_path() / "tests" / "fixtures";
+    std::string layout = bytesOf(fixtures / "layout" / "allKinds.json");
+    cJSON* root = cJSON_ParseWithLength(layout.data(), layout.size());
+    ASSERT_TRUE(root);
+    checkWidget(cJSON_GetObjectItemCaseSensitive(root, "widgetTree"), "allKinds", false);
+    cJSON_Delete(root);
+    for (const char* plist : {"plist/menuList.plist", "plist/bezierPath.plist"})
+        EXPECT_TRUE(engine::PropertyList::load((fixtures / plist).string())) << plist;
+    std::unique_ptr<skeleton::Atlas> atlas = skeleton::Atlas::readFile(
+        (fixtures / "skeleton" / "turnedRegion.atlas").string(), skeleton::Atlas::Textures::Skip);
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(skeleton::readSkeletonFile((fixtures / "skeleton" / "turnedRegion.json").string(), *atlas));
 }
 
 }  // namespace
