@@ -1,19 +1,27 @@
 #include "app/launch.h"
 
+#include <EGL/egl.h>
+
+#include "game/shell/GameApp.h"
 #include "platform/engine/gl/gl_renderer.h"
-#include "platform/host/driver.h"
 
 namespace app {
 
 void installLaunch() {
-    host::setLaunchHook([] {
-        engine::GLRenderer::install();
-        launchGame();
-    });
-}
-
-void launchGame() {
-    // The game's application object starts here (design resolution, first scene).
+    GameApp::installHostHooks([] { engine::GLRenderer::install(); });
 }
 
 }  // namespace app
+
+namespace {
+// A Java renderer has its EGL context current when it creates the surface; without one (a JVM
+// that drives only the logic) nothing may touch GL.
+void installGLIfContextIsCurrent() {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) engine::GLRenderer::install();
+}
+
+// Loading the library plugs the game in before any host entry can run (JNI_OnLoad included); a
+// host's own hooks set later win.
+[[maybe_unused]] const bool s_installedOnLoad =
+    (GameApp::installHostHooks(installGLIfContextIsCurrent), true);
+}  // namespace

@@ -1,15 +1,12 @@
-// The game's launch as every host starts it: install() makes the host's launch hook set up the
-// GL renderer and then start the game, on the first renderer initialisation. Hosts (the JNI
-// glue, the desktop runner) call install() once before their first surface.
-// Depends on the host driver and the GL renderer.
+// The game's launch as every host starts it: the first renderer initialisation sets up the GL
+// renderer and launches GameApp; pause and resume reach its background and foreground hooks.
+// A host that draws (the desktop runner) calls installLaunch() once before its first surface; a
+// Java host gets the same when it loads the library. Depends on GameApp and the GL renderer.
 #pragma once
 
 namespace app {
 
+// Plugs the game into the host's driving entries; the GL renderer is installed at launch.
 void installLaunch();
-
-// What the launch hook runs once the renderer is set up: the game's own start. Until the game
-// is there, nothing, and the director shows an empty screen.
-void launchGame();
 
 }  // namespace app
