@@ -237,18 +237,22 @@ TEST_F(GL, EachQuadKeepsItsOwnModelView) {
     EXPECT_EQ(gltest::pixel(20, 20).a, 0);
 }
 
-TEST_F(GL, DeletedTextureNameReusedByANewTextureIsBoundAgain) {
-    RefPtr<Texture> red = solidTexture({255, 0, 0, 255});
-    QuadBatcher::shared().add(rectQuad(0, 0, 64, 64), textured(red));
-    QuadBatcher::shared().flush();
-    unsigned oldName = red->name();
-    red = nullptr;
-    ReleasePool::shared().drain();  // deleted through the state cache
-    RefPtr<Texture> green = solidTexture({0, 255, 0, 255});
-    // Drivers may hand the freed name out again; the cache must not think it is still bound.
-    (void)oldName;
-    QuadBatcher::shared().add(rectQuad(0, 0, 64, 64), textured(green));
-    EXPECT_EQ(gltest::pixel(5, 5), (Color4B{0, 255, 0, 255}));
+TEST_F(GL, DeletingATextureMakesTheCacheBindItsNameAgain) {
+    // Deleting a bound texture unbinds it in GL; a cache that remembered the old binding would
+    // skip the next bind of that name (drivers hand freed names out again).
+    GLState& gl = GLState::shared();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    gl.bindTexture(name, 0);
+    gl.deleteTexture(name);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    gl.bindTexture(name, 0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), name);
+    glDeleteTextures(1, &name);
+    gl.forgetTexture(name);
 }
 
 TEST_F(GL, ReplacedPixelsShowUnderANewNameWithTheRecordedSizeKept) {
