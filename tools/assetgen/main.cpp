@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/engine/base/ref.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generate.h"
 #include "tools/assetpack/manifest.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     std::error_code fsError;
     int pictures = 0, sounds = 0;
     for (const assetpack::Entry& e : manifest.entries) {
+        // Each picture's image is pooled: let it go before the next one, as a frame would.
+        engine::ReleasePool::shared().drain();
         fs::create_directories(fs::path(out + "/" + e.path).parent_path(), fsError);
         switch (e.kind) {
             case assetpack::Kind::Picture:
@@ -85,5 +88,6 @@ int main(int argc, char** argv) {
     if (fsError) return fail("cannot read " + assets + ": " + fsError.message());
     std::printf("demo assets: %d pictures, %d sounds, %d text files in %s\n", pictures, sounds, texts,
                 out.c_str());
+    engine::ReleasePool::shared().drain();
     return 0;
 }
