@@ -82,7 +82,9 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height) {
 
 EglContext::~EglContext() {
     destroyContext();
-    if (display_) eglTerminate(display_);
+    // The display stays initialised: EGL hands every context of the process the same display, so
+    // terminating it here would pull it from under the others (and Mesa unloads its driver then).
+    if (display_) eglReleaseThread();
 }
 
 bool EglContext::createContext() {
