@@ -38,14 +38,14 @@ public final class GameLaunchJvmTest {
         seen.addAll(QVUtils.takeCalls());
         check(count("void 14 ") == 0, "the splash is still on");
 
-        runFor(2300);
+        runFor(2450);  // between the 2 s timer and the 3 s hand-over
         check(count("void 21 ,1,QZR4PLHN2EKD9") == 1, "cross-promotion refreshed at 2 s");
         check(count("void 22 ,If you like this game please rate it to keep free updates coming. Thanks!,") == 1,
               "rating check at 2 s");
         check(count("void 41 ") == 1, "full-screen ad preloaded");
         check(count("void 14 ") == 0, "the splash lasts 3 s");
 
-        runFor(1200);
+        runFor(1050);
         check(count("void 14 ") == 1, "the splash handed over once");
 
         // A lost context: restored, nothing launched again.
