@@ -16,9 +16,14 @@ namespace runner {
 
 namespace {
 
+engine::EglContext* g_lastContext = nullptr;  // kept, see ~HeadlessScreen
+
 class HeadlessScreen : public Screen {
   public:
     explicit HeadlessScreen(std::unique_ptr<engine::EglContext> context) : context_(std::move(context)) {}
+    // The context lives until the process ends: tearing EGL down unloads Mesa's driver, whose
+    // allocations the leak checker could then no longer tell apart from ours.
+    ~HeadlessScreen() override { g_lastContext = context_.release(); }
     int width() const override { return context_->width(); }
     int height() const override { return context_->height(); }
     bool recreateContext() override {

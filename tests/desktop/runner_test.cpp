@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/resources/image.h"
 
@@ -35,6 +36,7 @@ class RunnerTest : public ::testing::Test {
         fs::create_directories(folder_);
     }
     void TearDown() override {
+        engine::ReleasePool::shared().drain();
         if (!folder_.empty()) fs::remove_all(folder_);
     }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/engine/base/dictionary.h"
+#include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/particles/particle_config.h"
 #include "platform/engine/resources/file_utils.h"
@@ -45,7 +46,10 @@ class AssetPack : public ::testing::Test {
         ASSERT_TRUE(assetpack::readManifest((sourceAssets / "manifest").string(), manifest, error)) << error;
         engine::FileUtils::shared().setAssetRoot(pack.string());
     }
-    void TearDown() override { engine::FileUtils::shared().reset(); }
+    void TearDown() override {
+        engine::ReleasePool::shared().drain();
+        engine::FileUtils::shared().reset();
+    }
 
     // Every text asset of the pack's source folder, relative to it.
     void forEachTextAsset(const std::function<void(const fs::path&)>& visit) {

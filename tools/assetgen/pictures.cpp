@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/resources/image.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generate.h"
@@ -163,8 +162,10 @@ bool writePicture(const assetpack::Entry& e, const std::string& assetRoot, const
         canvas.cross(int(e.anchorX * (w - 1)), int((1 - e.anchorY) * (h - 1)),
                      std::max(2, std::min(w, h) / 10), ink);
 
-    engine::RefPtr<engine::Image> image(engine::Image::createFromPixels(canvas.pixels().data(), w, h, false));
-    if (!image || !image->save(outRoot + "/" + e.path, e.rgb)) {
+    // Not pooled: no frame ever drains the pool in this program.
+    engine::Image image;
+    if (!image.initWithPixels(canvas.pixels().data(), w, h, false) ||
+        !image.save(outRoot + "/" + e.path, e.rgb)) {
         error = "cannot write " + outRoot + "/" + e.path;
         return false;
     }
