@@ -262,6 +262,7 @@ void QVSkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
 }
 
 void QVSkeletonAnimation::setSlotTexture(const std::string& slotName, engine::Texture* texture) {
+    if (!texture) return;
     skeleton::registerPageTexture(kSlotTextureKey, texture);
     setSlotTexture(slotName, kSlotTextureKey, "RGBA8888");
     skeleton::unregisterPageTexture(kSlotTextureKey);
