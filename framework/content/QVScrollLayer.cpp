@@ -41,7 +41,7 @@ QVScrollLayer::QVScrollLayer() {
 }
 
 QVScrollLayer::~QVScrollLayer() {
-    engine::Director::shared().scheduler().unscheduleAllForTarget(this);
+    engine::Director::shared().scheduler().unscheduleAllForTarget(static_cast<engine::Ref*>(this));
 }
 
 QVVScrollLayer::QVVScrollLayer() {
