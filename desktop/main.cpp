@@ -106,5 +106,6 @@ int main(int argc, char** argv) {
     }
     std::printf("host folder (mail, album, host.log): %s\n", session.out.c_str());
     runner::closeSession();
+    if (status == runner::kExitOk && !report.misses.empty()) status = runner::kExitFailed;
     return status;
 }

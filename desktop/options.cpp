@@ -146,7 +146,8 @@ std::string usage(const char* program) {
         "Script format (one event a line, \"#\" comments; coordinates in design points, 768x1024,\n"
         "origin lower left; TIME in seconds, or +SECONDS after the previous line):\n"
         "  TIME down|move|up|cancel FINGER X Y    TIME tap X Y    TIME drag X1 Y1 X2 Y2 SECONDS\n"
-        "  TIME back | menu | pause | resume | lose-context | quit    TIME shot NAME\n\n"
+        "  TIME back | menu | pause | resume | lose-context | quit    TIME shot NAME\n"
+        "  TIME expect X Y RRGGBB [TOLERANCE]   the screen's colour there (a miss fails the run)\n\n"
         "Screen sizes:\n";
     for (const ScreenSize& s : kSizes) {
         char line[96];

@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -82,7 +84,7 @@ void Player::sendTouches(EventKind kind, const std::vector<const Event*>& batch)
 bool Player::sendInputsDue(double now) {
     while (next_ < events_.size() && events_[next_].time <= now + kTimeSlackSeconds) {
         const Event& e = events_[next_];
-        if (e.kind != EventKind::Shot) ++report_.events[eventKindName(e.kind)];
+        if (e.kind != EventKind::Shot && e.kind != EventKind::Expect) ++report_.events[eventKindName(e.kind)];
         if (isTouch(e.kind)) {
             // Touches of one kind at one time go together: that is how a second finger lands.
             std::vector<const Event*> batch{&e};
@@ -135,7 +137,30 @@ void Player::takeShotsDue(double now) {
     while (nextShot_ < events_.size() && events_[nextShot_].time <= now + kTimeSlackSeconds) {
         const Event& e = events_[nextShot_++];
         if (e.kind == EventKind::Shot) shoot(e.name);
+        if (e.kind == EventKind::Expect) probe(e);
     }
+}
+
+void Player::probe(const Event& e) {
+    ++report_.probes;
+    float px = 0, py = 0;
+    pixelOf(e.x, e.y, px, py);
+    int x = int(std::floor(px)), y = int(std::floor(py));
+    engine::RefPtr<engine::Image> image(screen_.readScreen());
+    char line[160];
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) {
+        std::snprintf(line, sizeof line, "%.3f s: (%g, %g) is off the screen", e.time, e.x, e.y);
+        report_.misses.push_back(line);
+        return;
+    }
+    const uint8_t* p = image->pixelAt(x, y);
+    int want[3] = {int(e.colour >> 16 & 0xFF), int(e.colour >> 8 & 0xFF), int(e.colour & 0xFF)};
+    bool near = true;
+    for (int c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - want[c]) <= e.tolerance;
+    if (near) return;
+    std::snprintf(line, sizeof line, "%.3f s: (%g, %g) is %02X%02X%02X, not %06X within %d", e.time, e.x, e.y,
+                  p[0], p[1], p[2], e.colour, e.tolerance);
+    report_.misses.push_back(line);
 }
 
 bool Player::shoot(const std::string& name) {
@@ -200,6 +225,10 @@ std::string describe(const PlayReport& report) {
     if (report.scenes.empty()) text += " (none: the launch showed no scene)";
     for (const std::string& scene : report.scenes) text += " " + scene;
     text += "\n";
+    if (report.probes > 0)
+        text += "colours: " + std::to_string(report.probes - int(report.misses.size())) + " of " +
+                std::to_string(report.probes) + " as expected\n";
+    for (const std::string& miss : report.misses) text += "colour miss at " + miss + "\n";
     return text;
 }
 

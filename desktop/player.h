@@ -34,6 +34,8 @@ struct PlayReport {
     std::map<std::string, int> events;  // by kind name
     std::set<std::string> scenes;       // class names of the scenes that ran
     std::vector<std::string> shots;     // files written
+    int probes = 0;                     // colours checked
+    std::vector<std::string> misses;    // colours that were not as expected
     bool quit = false;                  // a quit event or the game's own end
 };
 
@@ -44,7 +46,7 @@ class Player {
     // Sends every event due by `now` (seconds) except screenshots. False once the run should end
     // (a quit event).
     bool sendInputsDue(double now);
-    // Takes the screenshots due by `now`; call after the frame is drawn.
+    // Takes the screenshots and checks the colours due by `now`; call after the frame is drawn.
     void takeShotsDue(double now);
     // Writes a screenshot NAME.png into the shots folder; false (and a log line) on failure.
     bool shoot(const std::string& name);
@@ -58,6 +60,7 @@ class Player {
   private:
     void sendTouches(EventKind kind, const std::vector<const Event*>& batch);
     void pixelOf(float x, float y, float& px, float& py) const;
+    void probe(const Event& e);
 
     Screen& screen_;
     std::vector<Event> events_;

@@ -29,6 +29,7 @@ constexpr KindName kKinds[] = {
     {EventKind::Resume, "resume", 0},
     {EventKind::LoseContext, "lose-context", 0},
     {EventKind::Shot, "shot", 0},
+    {EventKind::Expect, "expect", 0},
     {EventKind::Quit, "quit", 0},
 };
 
@@ -130,7 +131,7 @@ ParseResult parseScript(const std::string& text) {
         std::vector<double> numbers;
         for (std::size_t i = 2; i < words.size(); ++i) {
             double v = 0;
-            if (command == "shot") break;
+            if (command == "shot" || command == "expect") break;
             if (!readNumber(words[i], v) || std::fabs(v) > kMaxCoordinate) {
                 result.error = lineError(lineNumber, "bad number \"" + words[i] + "\"");
                 return result;
@@ -178,6 +179,23 @@ ParseResult parseScript(const std::string& text) {
             continue;
         }
         e.kind = kind->kind;
+        if (e.kind == EventKind::Expect) {
+            double x = 0, y = 0, tolerance = kDefaultTolerance;
+            char* end = nullptr;
+            bool ok = (words.size() == 5 || words.size() == 6) && readNumber(words[2], x) &&
+                      readNumber(words[3], y) && std::fabs(x) <= kMaxCoordinate &&
+                      std::fabs(y) <= kMaxCoordinate && words[4].size() == 6 &&
+                      (words.size() == 5 || (readNumber(words[5], tolerance) && tolerance >= 0 &&
+                                             tolerance <= 255 && tolerance == std::floor(tolerance)));
+            unsigned long colour = ok ? std::strtoul(words[4].c_str(), &end, 16) : 0;
+            if (!ok || *end) {
+                result.error = lineError(lineNumber, "expect takes X Y RRGGBB and a tolerance 0 to 255");
+                return result;
+            }
+            e.x = float(x), e.y = float(y), e.colour = unsigned(colour), e.tolerance = int(tolerance);
+            result.events.push_back(e);
+            continue;
+        }
         if (e.kind == EventKind::Shot) {
             if (words.size() != 3 || !isShotName(words[2])) {
                 result.error =
@@ -234,6 +252,13 @@ std::string writeScript(const std::vector<Event>& events) {
             case EventKind::Shot:
                 out += ' ' + e.name;
                 break;
+            case EventKind::Expect: {
+                char colour[16];
+                std::snprintf(colour, sizeof colour, "%06X", e.colour & 0xFFFFFFu);
+                out += ' ' + exactText(e.x) + ' ' + exactText(e.y) + ' ' + colour + ' ' +
+                       std::to_string(e.tolerance);
+                break;
+            }
             default:
                 break;
         }

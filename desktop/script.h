@@ -14,6 +14,8 @@
 //   pause | resume                 the app leaves the screen and comes back
 //   lose-context                   the GL context dies and is made again (as on a phone)
 //   shot NAME                      a screenshot NAME.png into the shots folder
+//   expect X Y RRGGBB [TOLERANCE]  the screen's colour at a point, each channel within
+//                                  TOLERANCE (default 24); a miss fails the run
 //   quit                           ends the run
 // Events of one time keep their order; touches of one kind at one time reach the game together
 // (two "down" lines make a two-finger touch).
@@ -24,22 +26,25 @@
 
 namespace runner {
 
-enum class EventKind { Down, Move, Up, Cancel, Back, Menu, Pause, Resume, LoseContext, Shot, Quit };
+enum class EventKind { Down, Move, Up, Cancel, Back, Menu, Pause, Resume, LoseContext, Shot, Expect, Quit };
 
 struct Event {
     double time = 0;  // seconds from the start
     EventKind kind = EventKind::Back;
     int finger = 0;
-    float x = 0, y = 0;  // design points
-    std::string name;    // shots
+    float x = 0, y = 0;   // design points
+    std::string name;     // shots
+    unsigned colour = 0;  // expect: 0xRRGGBB
+    int tolerance = 0;    // expect: per channel
 
     bool operator==(const Event& o) const {
         return time == o.time && kind == o.kind && finger == o.finger && x == o.x && y == o.y &&
-               name == o.name;
+               name == o.name && colour == o.colour && tolerance == o.tolerance;
     }
 };
 
 constexpr double kTapSeconds = 0.05;
+constexpr int kDefaultTolerance = 24;
 // The frame step of drags (and of the headless runner).
 constexpr double kFrameSeconds = 1.0 / 60;
 

@@ -84,6 +84,22 @@ TEST_F(RunnerTest, ScriptPlaysItsEventsAndShotsAndStopsAtQuit) {
     EXPECT_FALSE(fs::exists(folder_ / "s" / "never.png"));
 }
 
+TEST_F(RunnerTest, ColourProbesPassOrFailTheRun) {
+    // Nothing launched yet: the screen is the renderer's opaque black.
+    fs::path good = folder_ / "good.txt", bad = folder_ / "bad.txt";
+    std::ofstream(good) << "0.1 expect 384 512 000000 0\n0.1 expect 10 10 101010 16\n";
+    std::ofstream(bad) << "0.1 expect 384 512 FFFFFF\n0.2 expect 5000 10 000000\n";
+    Outcome passed = run("--script " + good.string() + " --size 240x320");
+    EXPECT_EQ(passed.status, 0) << passed.output;
+    EXPECT_NE(passed.output.find("colours: 2 of 2 as expected"), std::string::npos) << passed.output;
+    Outcome failed = run("--script " + bad.string() + " --size 240x320");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find("colour miss at 0.100 s: (384, 512) is 000000, not FFFFFF within 24"),
+              std::string::npos)
+        << failed.output;
+    EXPECT_NE(failed.output.find("(5000, 10) is off the screen"), std::string::npos) << failed.output;
+}
+
 TEST_F(RunnerTest, BadScriptIsAUsageError) {
     fs::path script = folder_ / "bad.txt";
     std::ofstream(script) << "1 tap 1\n";

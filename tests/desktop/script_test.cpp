@@ -22,6 +22,12 @@ Event key(double time, EventKind kind, std::string name = {}) {
     return e;
 }
 
+Event expect(double time, float x, float y, unsigned colour, int tolerance) {
+    Event e;
+    e.time = time, e.kind = EventKind::Expect, e.x = x, e.y = y, e.colour = colour, e.tolerance = tolerance;
+    return e;
+}
+
 TEST(Script, WrittenEventsReadBackExactly) {
     std::vector<Event> events = {
         touch(0, EventKind::Down, 0, 384, 512),
@@ -35,6 +41,8 @@ TEST(Script, WrittenEventsReadBackExactly) {
         key(2.5, EventKind::Resume),
         key(3, EventKind::LoseContext),
         key(3, EventKind::Shot, "title-01.a_b"),
+        expect(3, 384, 512.5f, 0xA0C0E0, 24),
+        expect(3, 0, 0, 0x000000, 0),
         key(86400, EventKind::Quit),
     };
     runner::ParseResult back = runner::parseScript(runner::writeScript(events));
@@ -48,7 +56,8 @@ TEST(Script, ReadsRelativeTimesCommentsAndShorthands) {
         "\n"
         "1 tap 10 20        # finger 0 down and up\n"
         "+0.5 drag 0 0 30 0 0.05\n"
-        "  +1   shot   end\n");
+        "  +1   shot   end\n"
+        "+0 expect 1 2 ff0080\n");
     ASSERT_TRUE(r.ok) << r.error;
     std::vector<Event> expected = {
         touch(1, EventKind::Down, 0, 10, 20),
@@ -60,6 +69,7 @@ TEST(Script, ReadsRelativeTimesCommentsAndShorthands) {
         touch(1.55, EventKind::Move, 0, 30, 0),
         touch(1.55, EventKind::Up, 0, 30, 0),
         key(2.5, EventKind::Shot, "end"),
+        expect(2.5, 1, 2, 0xFF0080, runner::kDefaultTolerance),
     };
     ASSERT_EQ(r.events.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -67,6 +77,8 @@ TEST(Script, ReadsRelativeTimesCommentsAndShorthands) {
         EXPECT_EQ(r.events[i].kind, expected[i].kind) << i;
         EXPECT_FLOAT_EQ(r.events[i].x, expected[i].x) << i;
         EXPECT_EQ(r.events[i].name, expected[i].name) << i;
+        EXPECT_EQ(r.events[i].colour, expected[i].colour) << i;
+        EXPECT_EQ(r.events[i].tolerance, expected[i].tolerance) << i;
     }
 }
 
@@ -101,6 +113,10 @@ TEST(Script, RefusesMalformedLinesNamingTheLine) {
         {"1 shot a/b", "line 1: shot takes one plain file name (letters, digits, - _ .)"},
         {"1 shot", "line 1: shot takes one plain file name (letters, digits, - _ .)"},
         {"100000 back", "line 1: time beyond a day"},
+        {"1 expect 1 2 A0C0E", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        {"1 expect 1 2 A0C0EG", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        {"1 expect 1 2 A0C0E0 300", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        {"1 expect 1 A0C0E0", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
     };
     for (const Case& c : cases) {
         runner::ParseResult r = runner::parseScript(c.text);

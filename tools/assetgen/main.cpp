@@ -1,6 +1,8 @@
 // glimora_assetgen ASSETS OUT: builds the demo asset pack. Reads the manifest in ASSETS/manifest,
 // checks the pack-wide rules, draws the pictures, writes the sounds, copies the font, then copies
 // every text asset of ASSETS (layouts, skeletons, atlases, property lists, bitmap fonts) into OUT.
+// glimora_assetgen --colour PATH: the colour a picture of that path is drawn in (RRGGBB), for the
+// colour checks of the runner's scripts.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--colour") {
+        std::printf("%06X\n", assetgen::colourOf(argv[2]));
+        return 0;
+    }
     if (argc != 3) return fail("usage: glimora_assetgen ASSETS OUT");
     std::string assets = argv[1], out = argv[2];
     assetpack::Manifest manifest;
