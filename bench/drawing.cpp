@@ -242,6 +242,8 @@ void BM_Sdl2Renderer(benchmark::State& state) {
     if (!window) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        // Linear filtering, as the engine and the hand-written loop sample.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 ||
             !(window = SDL_CreateWindow("bench", 0, 0, kFrameWidth, kFrameHeight, SDL_WINDOW_OPENGL)) ||
             !(renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED))) {
