@@ -6,7 +6,6 @@
 #include "game/shell/GameSettings.h"
 
 int g_flagTheSameSound = 0;
-int g_streetSoundFlag = 0;
 
 int Common::s_randomModelEffectIdx = -1;
 int Common::s_bgMusicIndex = -1;

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "game/shell/SceneState.h"  // g_streetSoundFlag
+
 // The voice line drawn last, so the next draw can avoid repeating it.
 extern int g_flagTheSameSound;
-// Which laugh the street plays: 0 none (set by the title scene), then 1 and 2 in turn.
-extern int g_streetSoundFlag;
 
 class Common {
   public:

@@ -5,6 +5,7 @@
 #include "game/shell/Common.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/Progress.h"
+#include "game/shell/SceneState.h"
 #include "game/shell/Splash.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/engine/director/director.h"
@@ -98,6 +99,7 @@ void GameApp::launch() {
     TO_SCALE_WIDTH = director.visibleSize().width / engine::Director::kDesignWidth;
     TO_SCALE_HEIGHT = 1.0f;
     director.setFrameInterval(kFrameIntervalSeconds);
+    SceneState::createMakeUpArray();
     if (engine::Scene* splash = Splash::scene()) director.runWithScene(splash);
     if (sessionTimer) sessionTimer->sessionStart();
     QVUtils::setVolume0ToMute(true);

@@ -51,8 +51,8 @@ class GameApp {
     // Ends the application object (tests; on a device it lives as long as the process).
     static void destroy();
 
-    // Design resolution, TO_SCALE_WIDTH, frame interval, the splash, the start-up timer, muting
-    // by volume 0, the shared effects, the bridge's start; in this order.
+    // Design resolution, TO_SCALE_WIDTH, frame interval, the painted make-up array, the splash, the start-up
+    // timer, muting by volume 0, the shared effects, the bridge's start; in this order.
     void launch();
     void enterBackground();
     void enterForeground();

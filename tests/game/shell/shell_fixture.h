@@ -16,6 +16,7 @@
 #include "game/shell/Common.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Middle.h"
+#include "game/shell/SceneState.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/recording_engine.h"
 #include "platform/engine/base/clock.h"
@@ -79,6 +80,7 @@ class ShellTest : public ::testing::Test {
         QVUtils::resetClickThrottle();
         Common::resetState();
         Middle::resetSceneFactories();
+        SceneState::resetAll();
         g_middleNextScene = kNextSceneStreet;
         TO_SCALE_WIDTH = 1.0f;
         TO_SCALE_HEIGHT = 1.0f;
