@@ -483,3 +483,107 @@ TEST_F(ScrollListPictures, ArrowTapTurnsThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner of a list whose items can be held and dragged out.
+struct DragOwner : engine::Ref {
+    bool onBegan(engine::Node* item, engine::Touch*) {
+        log.push_back("began " + std::to_string(item->tag()));
+        return allow;
+    }
+    void onMoving(engine::Node*, QVTouchEvent*) { ++moves; }
+    void onEnded(engine::Node* item, QVTouchEvent*) { log.push_back("ended " + std::to_string(item->tag())); }
+    std::vector<std::string> log;
+    int moves = 0;
+    bool allow = true;
+};
+
+class ScrollListDragOut : public ScrollList {
+  protected:
+    QVHScrollLayer* dragList() {
+        QVHScrollLayer* l = QVHScrollLayer::create();
+        l->pagingEnabled = false;
+        l->initWithItems(squares(10), Rect(0, 0, 200, 100), nullptr, false, nullptr, {}, 255,
+                         engine::Color3B::white(), false, false, false, 0, true);
+        drag_ = new DragOwner();
+        drag_->release();
+        l->setOnDragBegan(drag_.get(), engine::bindMember(drag_.get(), &DragOwner::onBegan));
+        l->setOnDragMoving(drag_.get(), engine::bindMember(drag_.get(), &DragOwner::onMoving));
+        l->setOnDragEnded(drag_.get(), engine::bindMember(drag_.get(), &DragOwner::onEnded));
+        for (int i = 0; i < l->getItemCount(); ++i) {
+            QVBase* item = l->getItem(i)->getContentQVBase();
+            item->setOnTouchAble(l, &QVScrollLayer::onItemTouchAble);
+            item->setOnMoving(l, &QVScrollLayer::onItemMoving);
+            item->setOnTouchEnded(l, &QVScrollLayer::onItemTouchEnded);
+        }
+        return show(l);
+    }
+    engine::RefPtr<DragOwner> drag_;
+};
+
+TEST_F(ScrollListDragOut, HoldingAnItemDragsItOutAndFreezesTheList) {
+    QVHScrollLayer* l = dragList();
+    dispatcher().beginTouch(0, Point(150, 50));
+    run(0.35f);
+    EXPECT_EQ(drag_->log, std::vector<std::string>{"began 1"});
+    EXPECT_TRUE(l->itemDragging);
+    dispatcher().moveTouch(0, Point(120, 80));
+    EXPECT_EQ(drag_->moves, 1);
+    EXPECT_FLOAT_EQ(l->positionX(), 0) << "the list stands still under a drag-out";
+    dispatcher().endTouch(0, Point(120, 80));
+    EXPECT_EQ(drag_->log, (std::vector<std::string>{"began 1", "ended 1"}));
+    EXPECT_TRUE(l->moveAbleX) << "dragging back on the list's own axis";
+    EXPECT_FALSE(l->moveAbleY);
+    EXPECT_FALSE(l->itemDragging);
+}
+
+TEST_F(ScrollListDragOut, SwipeBeforeTheHoldScrollsTheListInstead) {
+    QVHScrollLayer* l = dragList();
+    dispatcher().beginTouch(0, Point(150, 50));
+    run(0.1f);
+    dispatcher().moveTouch(0, Point(130, 50));  // 20 points along the axis
+    run(0.3f);
+    EXPECT_TRUE(drag_->log.empty());
+    EXPECT_FALSE(l->itemDragging);
+    EXPECT_FLOAT_EQ(l->positionX(), -20);
+    dispatcher().endTouch(0, Point(130, 50));
+    // A refusing owner keeps the list scrolling.
+    drag_->allow = false;
+    dispatcher().beginTouch(0, Point(150, 50));
+    run(0.35f);
+    EXPECT_EQ(drag_->log, std::vector<std::string>{"began 1"});
+    EXPECT_FALSE(l->itemDragging);
+    EXPECT_TRUE(l->moveAbleX);
+    dispatcher().endTouch(0, Point(150, 50));
+}
+
+TEST_F(ScrollList, LimitsContentChangesAndTheLastPage) {
+    QVHScrollLayer* l = list<QVHScrollLayer>(10, false);
+    l->setLimitScroll(true, 5, 15);
+    EXPECT_EQ(l->getCustomizeMoveAbleRect(), Rect(-815, -10000, 820, 20000));
+    drag(Point(150, 20), Point(60, 0), 400);
+    EXPECT_FLOAT_EQ(l->positionX(), 5) << "confined to the range and its margin";
+    run(0.3f);
+    EXPECT_FLOAT_EQ(l->positionX(), 0) << "and settles back into the range";
+    l->setLimitScroll(false, 0, 0);
+    EXPECT_EQ(l->getCustomizeMoveAbleRect(), Rect());
+
+    l->showLast(false, false);
+    run(0.3f);
+    EXPECT_FLOAT_EQ(l->positionX(), -800);
+    // Fewer items: the list settles back into the shorter range.
+    l->getItems()->removeLast();
+    l->getItems()->removeLast();
+    l->refreshScrollContent();
+    EXPECT_FLOAT_EQ(l->contentWidth, 800);
+    run(0.3f);
+    EXPECT_FLOAT_EQ(l->positionX(), -600);
+
+    QVVScrollLayer* v = list<QVVScrollLayer>(5, true, false);
+    v->showLast(false, false);
+    EXPECT_EQ(v->getCurrentPage(), 2);
+    EXPECT_FLOAT_EQ(v->positionY(), 400) << "the last page starts at item 4";
+}
+
+}  // namespace
