@@ -62,9 +62,10 @@ function(glimora_tests root)
     endif()
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     # Mesa rasterises on the calling thread in tests: no driver threads alive when the leak checker
-    # stops the world at exit.
+    # stops the world at exit. HOME points into the build, so nothing a test stores lands in the
+    # developer's own folders.
     set_tests_properties(${tname} PROPERTIES ENVIRONMENT
-      "GLIMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GLIMORA_BUILD_DIR=${CMAKE_BINARY_DIR};TZ=UTC;LP_NUM_THREADS=0")
+      "GLIMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GLIMORA_BUILD_DIR=${CMAKE_BINARY_DIR};TZ=UTC;LP_NUM_THREADS=0;HOME=${CMAKE_BINARY_DIR}/test-home")
   endforeach()
 endfunction()
 
