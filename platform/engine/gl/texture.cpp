@@ -68,7 +68,9 @@ bool Texture::initWithImage(Image* image, PixelFormat format) {
         return false;
     }
     premultiplied_ = image->isPremultiplied();
-    return upload(image->pixels(), image->width(), image->height(), format);
+    if (!upload(image->pixels(), image->width(), image->height(), format)) return false;
+    keptImage_ = image;
+    return true;
 }
 
 bool Texture::initWithPixels(const uint8_t* rgba, int width, int height, bool premultiplied) {

@@ -20,7 +20,8 @@ enum class PixelFormat { RGBA8888, RGB565 };
 
 class Texture : public Ref {
   public:
-    // An upload of the image (RGBA8888, or converted to RGB565), without the cache.
+    // An upload of the image (RGBA8888, or converted to RGB565), without the cache. The image is
+    // kept to rebuild the texture after a lost context, until a source file or a reloader replaces it.
     static Texture* createWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
     bool initWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
     static Texture* createWithPixels(const uint8_t* rgba, int width, int height, bool premultiplied);
@@ -53,13 +54,19 @@ class Texture : public Ref {
 
     // --- rebuilding after a lost context ---------------------------------------------------
     // The file a texture came from: a reload decodes it again.
-    void setSourceFile(const std::string& fullPath) { sourceFile_ = fullPath; }
+    void setSourceFile(const std::string& fullPath) {
+        sourceFile_ = fullPath;
+        keptImage_ = nullptr;
+    }
     const std::string& sourceFile() const { return sourceFile_; }
     // Keeps the image so a reload can upload it again (keyed textures).
     void keepImage(Image* image) { keptImage_ = image; }
     // The owner re-fills the texture itself (labels re-render, render targets restore pixels).
     using Reloader = std::function<bool(Texture*)>;
-    void setReloader(Reloader reloader) { reloader_ = std::move(reloader); }
+    void setReloader(Reloader reloader) {
+        reloader_ = std::move(reloader);
+        if (reloader_) keptImage_ = nullptr;
+    }
     // Forgets the dead GL name and rebuilds the pixels from the source. False when nothing is left
     // to rebuild from, or the source fails (the texture is then empty but safe to draw).
     bool reload();

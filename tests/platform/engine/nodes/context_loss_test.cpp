@@ -35,6 +35,15 @@ TEST_F(ContextLoss, RestoreBringsBackEveryPicture) {
     fromKey->setPosition(24, 8);
     root->addChild(fromKey);
 
+    // A texture made straight from an image, without the cache (a cover picture).
+    std::vector<uint8_t> magenta(4 * 4 * 4);
+    for (size_t i = 0; i < magenta.size(); i += 4)
+        magenta[i] = 255, magenta[i + 2] = 255, magenta[i + 3] = 255;
+    Sprite* cover = Sprite::createWithTexture(
+        Texture::createWithImage(RefPtr<Image>(Image::createFromPixels(magenta.data(), 4, 4, true))));
+    cover->setPosition(8, 40);
+    root->addChild(cover);
+
     RenderTexture* canvas = RenderTexture::create(8, 8);
     canvas->clear(0, 0, 1, 1);
     RefPtr<Sprite> stamp =
@@ -45,8 +54,9 @@ TEST_F(ContextLoss, RestoreBringsBackEveryPicture) {
     canvas->end();
     canvas->setPosition(40, 8);
     root->addChild(canvas);
-    root->addChild(ColorLayer::create(Color4B{255, 255, 0, 255}, 8, 8));
-    root->childAt(3)->setPosition(50, 30);
+    ColorLayer* layer = ColorLayer::create(Color4B{255, 255, 0, 255}, 8, 8);
+    layer->setPosition(50, 30);
+    root->addChild(layer);
 
     drawFrame(root);
     std::vector<uint8_t> before = gltest::pixels(0, 0, 64, 64);
@@ -64,6 +74,7 @@ TEST_F(ContextLoss, RestoreBringsBackEveryPicture) {
     EXPECT_EQ(gltest::pixel(24, 8), (Color4B{0, 255, 0, 255}));
     EXPECT_EQ(gltest::pixel(37, 5), (Color4B{255, 255, 255, 255}));
     EXPECT_EQ(gltest::pixel(43, 11), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(gltest::pixel(8, 40), (Color4B{255, 0, 255, 255}));
 
     // The screen reads back in display order, row 0 at the top.
     RefPtr<Image> screen = readFramebuffer(0, 0, 64, 64);
