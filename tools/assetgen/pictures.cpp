@@ -4,7 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/base/dictionary.h"
+#include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/resources/image.h"
+#include "platform/engine/resources/property_list.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generate.h"
 
@@ -69,6 +72,23 @@ std::vector<Region> readRegions(const std::string& file) {
     return regions;
 }
 
+// The frames of a sprite-sheet property list: "frames" {name: {"frame" "{{x,y},{w,h}}"}}.
+std::vector<Region> readSheetFrames(const std::string& file) {
+    std::vector<Region> regions;
+    engine::RefPtr<engine::Ref> root = engine::PropertyList::load(file);
+    auto* sheet = dynamic_cast<engine::Dictionary*>(root.get());
+    engine::Dictionary* frames = sheet ? sheet->dictionary("frames") : nullptr;
+    if (!frames) return regions;
+    for (const auto& entry : *frames) {
+        auto* frame = dynamic_cast<engine::Dictionary*>(entry.value);
+        engine::Rect r;
+        if (!frame || !engine::parseRect(frame->text("frame"), r)) continue;
+        regions.push_back(
+            Region{entry.key, int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)});
+    }
+    return regions;
+}
+
 }  // namespace
 
 unsigned colourOf(const std::string& path) {
@@ -106,8 +126,9 @@ bool writePicture(const assetpack::Entry& e, const std::string& assetRoot, const
     const int w = e.width, h = e.height;
     Rgba colour = rgb(e.hasColour ? e.colour : colourOf(e.path));
     Rgba ink{40, 40, 48, 255};
-    Canvas canvas(
-        w, h, e.clear || e.shape == "frame" || e.shape == "atlas" || e.shape == "glyphs" ? Rgba{} : colour);
+    bool transparent =
+        e.clear || e.shape == "frame" || e.shape == "atlas" || e.shape == "sheet" || e.shape == "glyphs";
+    Canvas canvas(w, h, transparent ? Rgba{} : colour);
     int border = std::max(1, std::min(w, h) / 24);
     std::string name = shortName(e.path);
 
@@ -136,8 +157,9 @@ bool writePicture(const assetpack::Entry& e, const std::string& assetRoot, const
         canvas.fillRect(w - side, side, side, h - side, colour);
         canvas.fillRect(side, h - band, w - 2 * side, band, colour);
         label(canvas, text, name, w / 2.0f, h - band / 2.0f, w, band, ink);
-    } else if (e.shape == "atlas") {
-        std::vector<Region> regions = readRegions(assetRoot + "/" + e.atlas);
+    } else if (e.shape == "atlas" || e.shape == "sheet") {
+        std::string file = assetRoot + "/" + e.atlas;
+        std::vector<Region> regions = e.shape == "atlas" ? readRegions(file) : readSheetFrames(file);
         if (regions.empty()) {
             error = e.origin + ": no regions in " + e.atlas;
             return false;

@@ -63,8 +63,8 @@ std::string numbered(const std::string& pattern, int n) {
 
 bool readPictureOptions(const std::vector<std::string>& words, std::size_t from, Entry& e,
                         std::string& what) {
-    static const std::set<std::string> shapes = {"rect",  "disc",  "brush", "corner",
-                                                 "frame", "blank", "atlas", "glyphs"};
+    static const std::set<std::string> shapes = {"rect",  "disc",  "brush", "corner", "frame",
+                                                 "blank", "atlas", "sheet", "glyphs"};
     for (std::size_t i = from; i < words.size(); ++i) {
         const std::string& w = words[i];
         std::size_t eq = w.find('=');
@@ -89,9 +89,9 @@ bool readPictureOptions(const std::vector<std::string>& words, std::size_t from,
             e.colour = unsigned(std::strtoul(value.c_str(), &end, 16));
             if (*end) return what = "colour wants RRGGBB", false;
             e.hasColour = true;
-        } else if (key == "atlas" && !value.empty()) {
+        } else if ((key == "atlas" || key == "sheet") && !value.empty()) {
             e.atlas = value;
-            e.shape = "atlas";
+            e.shape = key;
         } else if (key == "glyphs" && !value.empty()) {
             e.glyphs = value;
             e.shape = "glyphs";

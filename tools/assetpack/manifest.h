@@ -16,8 +16,9 @@
 //                                          variant is in the pack
 //   rule no-underscore PREFIX              no path below PREFIX holds "_"
 // Picture options: clear (transparent ground), rgb (no alpha channel), shape=rect|disc|brush|
-// corner|frame|blank|atlas|glyphs, anchor=AX,AY (marked with a cross), colour=RRGGBB,
-// atlas=PATH (draws the atlas's regions), glyphs=TEXT (one glyph a cell, cells side by side).
+// corner|frame|blank|atlas|sheet|glyphs, anchor=AX,AY (marked with a cross), colour=RRGGBB,
+// atlas=PATH (draws the atlas's regions), sheet=PATH (draws the frames of a sprite-sheet property
+// list), glyphs=TEXT (one glyph a cell, cells side by side).
 #pragma once
 
 #include <string>
@@ -39,7 +40,7 @@ struct Entry {
     float anchorX = 0.5f, anchorY = 0.5f;
     bool hasColour = false;
     unsigned colour = 0;  // 0xRRGGBB
-    std::string atlas;    // shape=atlas: the atlas whose regions are drawn
+    std::string atlas;    // shape=atlas: the atlas whose regions are drawn; shape=sheet: the sheet
     std::string glyphs;   // shape=glyphs
     std::string origin;   // "file:line", for messages
 };
