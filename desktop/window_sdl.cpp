@@ -3,6 +3,8 @@
 // menu key, F12 a screenshot, focus as pause and resume, sound through SDL2_mixer, yes/no
 // questions in a dialog.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,8 @@ constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
 // A script, tour or monkey run closes the window this long after its last event.
 constexpr double kLingerSeconds = 0.5;
+// Frames are paced to this even where the swap does not wait for the display.
+constexpr Uint64 kFrameMs = 16;
 
 class WindowScreen : public Screen {
   public:
@@ -81,6 +85,19 @@ struct Fingers {
     float x = 0, y = 0;
 };
 
+// Keeps every library loaded so far in memory past SDL_Quit: the GL driver SDL unloads would
+// otherwise take its allocations' origins with it, and the leak checker could not tell them
+// from ours.
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 void send(void (*entry)(int, const int*, const float*, const float*), int finger, float x, float y) {
     entry(1, &finger, &x, &y);
 }
@@ -123,6 +140,7 @@ int runWindow(const Options& options, Session& session, const EventSource& makeE
     if (!context) {
         ENGINE_LOG("runner: no GLES2 window (%s): playing headless", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
+        pinLoadedLibraries();
         SDL_Quit();
         return runHeadless(options, session, makeEvents, report);
     }
@@ -242,7 +260,8 @@ int runWindow(const Options& options, Session& session, const EventSource& makeE
                         break;
                 }
             }
-            double now = double(SDL_GetTicks64() - start) / 1000.0;
+            Uint64 frameStart = SDL_GetTicks64();
+            double now = double(frameStart - start) / 1000.0;
             if (!player.sendInputsDue(now)) break;
             if (!host::runFrame()) break;
             ++player.report().frames;
@@ -252,6 +271,8 @@ int runWindow(const Options& options, Session& session, const EventSource& makeE
             if (options.frames >= 0 && player.report().frames >= options.frames) break;
             if (scripted && player.done() && now > player.lastEventTime() + kLingerSeconds) break;
             if (!engine::Director::shared().isAnimating()) SDL_Delay(50);  // paused: no frames to draw
+            Uint64 spent = SDL_GetTicks64() - frameStart;
+            if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
         }
         report = player.report();
         session.host->setYesNoAsker(nullptr);
@@ -260,6 +281,7 @@ int runWindow(const Options& options, Session& session, const EventSource& makeE
         audio::Engine::shared().shutdown();
         audio::Engine::install(nullptr);
     }
+    pinLoadedLibraries();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;

@@ -40,9 +40,11 @@ class RunnerTest : public ::testing::Test {
         if (!folder_.empty()) fs::remove_all(folder_);
     }
 
-    Outcome run(const std::string& arguments) {
+    Outcome run(const std::string& arguments, const std::string& environment = "") {
         Outcome r;
-        std::string command = program_ + " --headless --out " + folder_.string() + " " + arguments + " 2>&1";
+        std::string mode = environment.empty() ? " --headless" : "";
+        std::string command =
+            environment + " " + program_ + mode + " --out " + folder_.string() + " " + arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
         char buf[4096];
@@ -127,6 +129,20 @@ TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {
     // The run can be replayed: what it played is a valid script.
     Outcome replay = run("--script " + written.string() + " --frames 10");
     EXPECT_EQ(replay.status, 0) << replay.output;
+}
+
+TEST_F(RunnerTest, WindowPlaysAScriptOnSdlsOffscreenDriver) {
+    if (!std::getenv("GLIMORA_RUNNER_WINDOW")) GTEST_SKIP() << "built without SDL2";
+    fs::path script = folder_ / "window.txt";
+    std::ofstream(script) << "0.2 tap 384 512\n0.3 back\n0.5 shot window\n";
+    Outcome r = run("--window --size 300x400 --script " + script.string(),
+                    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("events: back 1 down 1 up 1"), std::string::npos) << r.output;
+    engine::RefPtr<engine::Image> shot = decode(folder_ / "shots" / "window.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 300);
+    EXPECT_EQ(shot->height(), 400);
 }
 
 }  // namespace
