@@ -1,7 +1,8 @@
 // Layout documents of any shape go through the loader: the tree is built, every registered widget
 // is looked up, every animation is played and stepped, and everything is freed again. Pictures
-// named "a.png" and a font exist in the asset root, so that paths that load are reached too. No GL
-// context is made: the loader and the nodes must not depend on one (uploads then do nothing).
+// named "a.png", a font ("d.fnt") and a skeleton ("g.json", "g.atlas") exist in the asset root, so that paths
+// that load are reached too. No GL context is made: the loader and the nodes must not depend on one (uploads
+// then do nothing).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
 #include "platform/engine/resources/texture_cache.h"
+#include "platform/skeleton/fixture.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ void setUp() {
     const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255};
     if (engine::Image* image = engine::Image::createFromPixels(white, 4, 4, false))
         image->save(g_folder + "a.png");
+    std::ofstream(g_folder + "g.json") << skeleton::test::kSkeletonJson;
+    std::ofstream(g_folder + "g.atlas") << skeleton::test::kAtlasText;
+    if (engine::Image* image = engine::Image::createFromPixels(white, 4, 4, false))
+        image->save(g_folder + "fixture.png");
     std::ofstream(g_folder + "d.fnt") << "common lineHeight=16 base=12 pages=1\npage id=0 file=\"a.png\"\n"
                                          "char id=49 x=0 y=0 width=4 height=4 xadvance=4 page=0\n";
 }
