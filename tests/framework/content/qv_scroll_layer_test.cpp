@@ -587,3 +587,40 @@ TEST_F(ScrollList, LimitsContentChangesAndTheLastPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollListPictures, VisibilityAndFadesCarryTheArrows) {
+    QVHScrollLayer* l = list<QVHScrollLayer>(6, true);
+    l->showScrollButton("arrow.png", "arrow.png", 1, "", nullptr, 0, 0, 0, 0, nullptr, {});
+    QVSprite* left = l->getScrollButtonLeft();
+    QVSprite* right = l->getScrollButtonRight();
+    l->setVisible(false);
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_FALSE(right->isVisible());
+    l->setVisible(true);
+    EXPECT_FALSE(left->isVisible()) << "at the start";
+    EXPECT_TRUE(right->isVisible());
+
+    l->runActionFadeOut(0.2f, 0);
+    run(0.25f);
+    EXPECT_EQ(right->opacity(), 0);
+    EXPECT_TRUE(right->isVisible()) << "faded, not hidden";
+    l->runActionFadeIn(0.2f, 0, true);
+    run(0.25f);
+    EXPECT_EQ(right->opacity(), 255);
+    EXPECT_FALSE(left->isVisible()) << "only the arrows that make sense come back";
+    l->removeScrollButton();
+    EXPECT_EQ(right->parent(), nullptr);
+}
+
+TEST_F(ScrollList, ShowingAPageAloneHidesEveryOtherItem) {
+    QVHScrollLayer* l = list<QVHScrollLayer>(6, true);
+    l->showPageAndHideOther(1);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(l->getItem(i)->getContentNode()->isVisible(), i == 2 || i == 3) << i;
+    }
+    EXPECT_FLOAT_EQ(l->positionX(), -200);
+}
+
+}  // namespace
