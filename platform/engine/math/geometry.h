@@ -96,6 +96,8 @@ struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color4B& o) const { return !(*this == o); }
+    static constexpr Color4B white() { return {255, 255, 255, 255}; }
+    static constexpr Color4B black() { return {0, 0, 0, 255}; }
 };
 
 struct Color4F {
