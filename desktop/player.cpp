@@ -13,6 +13,7 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/director/director.h"
+#include "platform/engine/nodes/node.h"
 #include "platform/engine/nodes/scene.h"
 #include "platform/engine/resources/image.h"
 #include "platform/host/driver.h"
@@ -29,8 +30,9 @@ bool isTouch(EventKind kind) {
            kind == EventKind::Cancel;
 }
 
-std::string className(const engine::Scene& scene) {
-    const char* mangled = typeid(scene).name();
+template <class T>
+std::string className(const T& object) {
+    const char* mangled = typeid(object).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                  std::free);
@@ -178,7 +180,12 @@ bool Player::shoot(const std::string& name) {
 
 void Player::noteScene() {
     engine::Scene* scene = engine::Director::shared().runningScene();
-    if (scene) report_.scenes.insert(className(*scene));
+    if (!scene) return;
+    // Most scenes are a plain scene holding the game's layer: name them by that layer.
+    std::string name = className(*scene);
+    if (typeid(*scene) == typeid(engine::Scene) && !scene->children().empty())
+        name = className(*scene->children().front());
+    report_.scenes.insert(name);
 }
 
 bool writeContactSheet(const std::vector<std::string>& shots, const std::string& path, int cellWidth) {
