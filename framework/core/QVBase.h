@@ -14,10 +14,11 @@
 #include "platform/engine/base/callback.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/math/geometry.h"
+// The selection-frame corners are held by strong references, which need the whole type.
+#include "platform/engine/nodes/sprite.h"
 
 namespace engine {
 class Node;
-class Sprite;
 class Touch;
 }  // namespace engine
 
