@@ -9,6 +9,14 @@ const std::vector<TourStep>& tourSteps() {
     // leads on to the next scene, then waits until that scene has settled.
     static const std::vector<TourStep> steps = {
         {"launch", "", 2.0},
+        // The title: the splash hands over at 3 s. Each girl is previewed (her card shows once
+        // the flowers have gone), then girl 4 is tapped again and chosen.
+        {"title", "1.9 expect 60 300 75E5EB 10", 2.0},
+        {"girl1", "0.1 tap 114 260\n1.95 expect 250 445 E975EB 10", 2.0},
+        {"girl2", "0.1 tap 294 260\n1.95 expect 250 445 C075EB 10", 2.0},
+        {"girl3", "0.1 tap 474 260\n1.95 expect 250 445 EBA675 10", 2.0},
+        {"girl4", "0.1 tap 654 260\n1.95 expect 250 445 7DEB75 10", 2.0},
+        {"chosen", "0.1 tap 654 260", 1.5},
     };
     return steps;
 }

@@ -12,4 +12,12 @@ constexpr const char* kFullScreenAdUnitId = "ca-app-pub-3940256099942544/1033173
 constexpr const char* kMoreGameAppKey = "QZR4PLHN2EKD9";
 // The app's page in the store, opened by the rating prompt.
 constexpr const char* kStorePageLink = "market://details?id=com.glimora.salon";
+// The maker's page on the social network, opened from the title's information dialog.
+constexpr const char* kSocialPageLink = "https://www.facebook.com/glimora.salon";
+// Where the player's feedback mail goes.
+constexpr const char* kFeedbackAddress = "feedback@glimora.example";
+// The store's search for the maker's apps, behind the cross-promotion button.
+constexpr const char* kStoreSearchLink = "market://search?q=pub:Glimora";
+// The page for parents behind the title's parents button.
+constexpr const char* kParentsPageLink = "https://www.glimora.example/parents";
 }  // namespace GameSettings

@@ -6,6 +6,7 @@
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/Welcome.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
@@ -29,7 +30,9 @@ constexpr MusicRow kMusicRows[] = {
 
 // The scenes built so far, by number. A scene joins this list once it exists.
 std::map<int, Middle::SceneFactory> builtInScenes() {
-    return {};
+    return {
+        {kNextSceneWelcome, &Welcome::scene},
+    };
 }
 
 std::map<int, Middle::SceneFactory>& sceneTable() {
