@@ -56,10 +56,14 @@ TEST_F(GameAppTest, LaunchStartsTheSplashTheSoundsAndTheBridge) {
     EXPECT_NE(dynamic_cast<Splash*>(running->children()[0]), nullptr);
 
     EXPECT_TRUE(QVUtils::s_volume0Mute);
-    ASSERT_EQ(QVUtils::s_effectVector.size(), 40u);
-    EXPECT_EQ(QVUtils::s_effectVector.front(), "sound/button.mp3");
+    // The title scene, built while the splash waits, has registered its four voice lines first.
+    ASSERT_EQ(QVUtils::s_effectVector.size(), 44u);
+    EXPECT_EQ(QVUtils::s_effectVector.front(), "sound/dub_girl_a_01.mp3");
+    for (int i = 0; i < Common::kSharedEffectCount; ++i) {
+        EXPECT_EQ(QVUtils::s_effectVector[4 + i], Common::kSharedEffects[i]) << i;
+    }
     EXPECT_EQ(QVUtils::s_effectVector.back(), "sound/modelCall.mp3");
-    EXPECT_EQ(audioLog().callsOf(audio::Op::PreloadEffect).size(), 40u);
+    EXPECT_EQ(audioLog().callsOf(audio::Op::PreloadEffect).size(), 44u);
     EXPECT_TRUE(audioLog().isLoaded("sound/camera.wav"));
     // The bridge is started: the first launch after installing marks its first run.
     EXPECT_FALSE(store_.persistedBool(kQVKeyFirstRun2, true));
