@@ -1,6 +1,6 @@
 // The user-default keys the framework itself reads and writes: the audio switches, the first-run
 // marks, the first play press and the host's native-version mark. The game's key table
-// (game/shell/progress_keys.h) lists them with every other stored key.
+// (game/shell/Progress.h) lists them with every other stored key.
 #pragma once
 
 constexpr const char* kQVKeyIsBGMusicMute = "isBGMusicMute";  // int, 1 = music muted
