@@ -130,7 +130,9 @@ void Texture::setLinearFilter(bool linear) {
 
 bool Texture::replacePixels(Image* image) {
     if (!image || image->width() <= 0) return false;
-    // A new GL name: the old one may still be attached to a frame buffer somewhere.
+    // A new GL name: the old one may still be attached to a frame buffer somewhere. Quads queued
+    // with the old name reach GL first.
+    if (name_ && QuadBatcher::shared().pendingQuads() > 0) QuadBatcher::shared().flush();
     GLState& gl = GLState::shared();
     gl.deleteTexture(name_);
     name_ = 0;

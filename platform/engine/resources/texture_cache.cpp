@@ -18,6 +18,9 @@ struct TextureCache::Request {
     // Written by the worker under the cache's mutex.
     bool ready = false;
     Image* image = nullptr;  // one reference, made on the worker, never pooled
+    // The texture a cached or shared request will deliver, held so that freeing unused textures
+    // before delivery cannot take it away.
+    RefPtr<Texture> texture;
 };
 
 TextureCache& TextureCache::shared() {
@@ -134,7 +137,8 @@ void TextureCache::loadAsync(const std::string& file, const LoadCallback& done) 
 
     // Cached files, and files an earlier request is already loading, need no decoding: by the time
     // this request reaches the head of the queue the earlier one has filled the cache.
-    bool shared = textures_.count(request->fullPath) > 0;
+    request->texture = textureForKey(request->fullPath);
+    bool shared = request->texture != nullptr;
     for (const auto& earlier : requests_) shared = shared || earlier->fullPath == request->fullPath;
     requests_.push_back(request);
     if (shared || file.empty()) {
@@ -209,9 +213,13 @@ void TextureCache::deliver() {
             request->image = nullptr;
         }
         requests_.pop_front();
-        Texture* texture = textureForKey(request->fullPath);
+        Texture* texture = request->texture ? request->texture.get() : textureForKey(request->fullPath);
         if (!texture && image) texture = addDecoded(image, request->fullPath);
         if (image) image->release();
+        // Later requests for the same file get this texture even if a completion frees it first.
+        for (auto& later : requests_) {
+            if (later->fullPath == request->fullPath && !later->texture) later->texture = texture;
+        }
         if (!texture) ENGINE_LOG("TextureCache: cannot load \"%s\"", request->fullPath.c_str());
         Ref* target = request->done.target();
         if (!request->cancelled && request->done) request->done(texture);

@@ -250,6 +250,11 @@ std::u32string cleanText(const std::string& utf8Text) {
 }
 
 FT_Pos toFixed(float px) {
+    // Boxes come from layout files: keep absurd and non-finite sizes inside what 26.6 fixed point
+    // holds (a NaN counts as 0).
+    constexpr float kLimitPx = float(1 << 20);
+    if (!(px >= -kLimitPx)) px = std::isnan(px) ? 0.0f : -kLimitPx;
+    if (px > kLimitPx) px = kLimitPx;
     return FT_Pos(std::floor(px * 64));
 }
 int ceilPixels(FT_Pos fixed) {

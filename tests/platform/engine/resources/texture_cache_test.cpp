@@ -172,6 +172,26 @@ TEST_F(TextureCacheTest, AsyncCompletesInRequestOrderOnTheRenderingThread) {
     EXPECT_EQ(receiver->referenceCount(), before);
 }
 
+TEST_F(TextureCacheTest, CachedFileStillArrivesWhenUnusedTexturesAreFreedBeforeDelivery) {
+    TextureCache& cache = TextureCache::shared();
+    std::string cached = png("cached.png");
+    std::string fresh = png("fresh.png");
+    cache.load(cached);
+    ReleasePool::shared().drain();  // only the cache holds it now
+    RefPtr<Receiver> receiver = new Receiver();
+    receiver->release();
+    cache.loadAsync(cached, receiver->callback("cached"));
+    cache.loadAsync(fresh, receiver->callback("fresh"));
+    cache.loadAsync(fresh, receiver->callback("fresh again"));
+    cache.removeUnused();  // a low-memory signal between the request and its delivery
+    tickUntilDelivered();
+    ASSERT_EQ(receiver->got.size(), 3u);
+    EXPECT_NE(receiver->got[0].second, nullptr);
+    EXPECT_EQ(receiver->got[0].second->pixelWidth(), 4);
+    EXPECT_NE(receiver->got[1].second, nullptr);
+    EXPECT_EQ(receiver->got[2].second, receiver->got[1].second);
+}
+
 TEST_F(TextureCacheTest, CancelledRequestsCompleteSilentlyAndResetDropsPendingOnes) {
     TextureCache& cache = TextureCache::shared();
     RefPtr<Receiver> quiet = new Receiver();

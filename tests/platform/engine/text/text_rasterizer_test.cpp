@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -167,6 +169,19 @@ TEST(TextRasterizer, TextTallerThanTheBoxIsCutOff) {
     EXPECT_EQ(b.width, 40);
     EXPECT_EQ(b.height, 30);
     EXPECT_EQ(b.lineCount, 5);
+}
+
+TEST(TextRasterizer, AbsurdBoxesFromLayoutFilesAreRefusedOrCut) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (engine::Size box : {engine::Size(inf, 0), engine::Size(nan, nan), engine::Size(-inf, 5),
+                             engine::Size(1e30f, 1e30f), engine::Size(40, -inf)}) {
+        TextBitmap b;
+        if (engine::renderText("a long line of text", styleOf(kFont, kSize, box), b)) {
+            EXPECT_LE(b.width, 4096) << box.width << "x" << box.height;
+            EXPECT_LE(b.height, 4096) << box.width << "x" << box.height;
+        }
+    }
 }
 
 TEST(TextRasterizer, RefusesBadFontsAndSizes) {
