@@ -121,12 +121,14 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
 }
 
 TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {
-    fs::path written = folder_ / "monkey.txt";
-    Outcome r = run("--monkey 20000 --seed 7 --size 240x320 --write-script " + written.string());
+    Outcome r = run("--monkey 20000 --seed 7 --size 240x320");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("monkey: 20000 actions with seed 7:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" tap "), std::string::npos) << r.output;
-    // The run can be replayed: what it played is a valid script.
+    // A run can be replayed: what it played is a valid script (a shorter run keeps the test quick).
+    fs::path written = folder_ / "monkey.txt";
+    Outcome shortRun = run("--monkey 1000 --seed 7 --size 240x320 --write-script " + written.string());
+    ASSERT_EQ(shortRun.status, 0) << shortRun.output;
     Outcome replay = run("--script " + written.string() + " --frames 10");
     EXPECT_EQ(replay.status, 0) << replay.output;
 }
