@@ -47,13 +47,15 @@ std::string FontMap::resolve(const std::string& fontName) const {
     std::string path = fullPathOf(file);
     if (file != defaultFont_ && !fileExists(path)) {
         ENGINE_LOG("font \"%s\" not found, using the default font", fontName.c_str());
-        path = fullPathOf(defaultFont_);
+        file = defaultFont_;
+        path = fullPathOf(file);
     }
+    if (file == kPackedDefaultFont && !fileExists(path)) path = kSystemDefaultFont;
     return path;
 }
 
 void FontMap::reset() {
-    defaultFont_ = kSystemDefaultFont;
+    defaultFont_ = kPackedDefaultFont;
     families_.clear();
 }
 

@@ -11,7 +11,9 @@ namespace engine {
 
 class FontMap {
   public:
-    // DejaVu Sans as Debian's fonts-dejavu-core installs it.
+    // The copy of DejaVu Sans the asset pack carries (found through the file utilities), and the
+    // system's own, used when the pack has none (tools and tests without an asset folder).
+    static constexpr const char* kPackedDefaultFont = "fonts/DejaVuSans.ttf";
     static constexpr const char* kSystemDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     static FontMap& shared();
@@ -31,7 +33,7 @@ class FontMap {
     static bool isFontFileName(const std::string& name);
 
   private:
-    std::string defaultFont_ = kSystemDefaultFont;
+    std::string defaultFont_ = kPackedDefaultFont;
     std::map<std::string, std::string> families_;
 };
 

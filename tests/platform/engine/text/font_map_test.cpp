@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/engine/base/log.h"
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/text/font_map.h"
@@ -56,6 +58,23 @@ TEST_F(FontMapTest, FontFileNamesAndTheDefaultGoThroughTheAssetFolders) {
     EXPECT_EQ(map.resolve("DejaVuSerif.ttf"), kSerif);
     map.setDefaultFont("DejaVuSansMono.ttf");
     EXPECT_EQ(map.resolve("Arial"), "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+}
+
+TEST_F(FontMapTest, DefaultIsTheAssetPacksCopyWhenThereIsOne) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "font_map_pack";
+    fs::remove_all(root);
+    engine::FileUtils::shared().setAssetRoot(root.string());
+    // No pack copy: the system's font stands in.
+    EXPECT_EQ(engine::FontMap::shared().resolve("Arial"), kDejaVu);
+
+    fs::create_directories(root / "fonts");
+    fs::copy_file(kDejaVu, root / "fonts" / "DejaVuSans.ttf");
+    const std::string packed = engine::FileUtils::shared().fullPathFor("fonts/DejaVuSans.ttf");
+    EXPECT_NE(packed, kDejaVu);
+    EXPECT_EQ(engine::FontMap::shared().resolve("Arial"), packed);
+    EXPECT_EQ(engine::FontMap::shared().resolve("missing.ttf"), packed);
+    fs::remove_all(root);
 }
 
 TEST_F(FontMapTest, DefaultFontIsConfigurable) {
