@@ -57,3 +57,8 @@ void PBase::adsButtonMove(engine::Node* node) {
 void PBase::stopAdsTimer(engine::Node* node) {
     if (node) node->stopAllActions();
 }
+
+// The daily tasks fill these in; until then no task is marked and no dialog shows.
+void PBase::taskProject(engine::Node*, int, int) {}
+
+void PBase::showTaskComplete(engine::Node*, int) {}

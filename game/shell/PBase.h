@@ -1,6 +1,6 @@
 // PBase: the layer the first two mini-games derive from, and the home of static helpers several
-// scenes share. Here: the banner nudge, which polls the host once a second and, once the banner
-// is really on screen, moves a node 80 points down out of its way. Depends on the engine's
+// scenes share. Here: the daily-task operations and the banner nudge, which polls the host once a second and,
+// once the banner is really on screen, moves a node 80 points down out of its way. Depends on the engine's
 // layers and actions and on QVUtils.
 #pragma once
 
@@ -30,6 +30,11 @@ class PBase : public engine::Layer {
     // 80 points down in 0.2 s, then every action of the node stops (the polling too).
     static void adsButtonMove(engine::Node* node);
     static void stopAdsTimer(engine::Node* node);
+
+    // Daily tasks. Marks `task` done when `kind` is the day's kind for it; `node` is not used.
+    static void taskProject(engine::Node* node, int task, int kind);
+    // The task-complete dialog, added to `parent` at z-order `z`.
+    static void showTaskComplete(engine::Node* parent, int z);
 
   protected:
     PBase() = default;
