@@ -8,6 +8,7 @@
 #include "game/makeover/MakeUp.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
+#include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
@@ -34,6 +35,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
+        {kNextSceneStreet, &Street::scene},
     };
 }
 
