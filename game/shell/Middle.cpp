@@ -7,6 +7,7 @@
 #include "framework/core/qv_log.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
+#include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
@@ -32,6 +33,7 @@ constexpr MusicRow kMusicRows[] = {
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
+        {kNextSceneStreet, &Street::scene},
     };
 }
 

@@ -25,6 +25,28 @@ constexpr const char* kOkEffect = "ok";
 constexpr const char* kPrizePictures[] = {"win001", "gift", "light"};
 constexpr const char* kAllWonPicture = "win002";
 
+struct GirlDefaults {
+    int dressType;
+    int top;
+    int trousers;
+    int dress;
+    int hair;
+    int eye;
+};
+
+// Girls 1 to 4.
+constexpr GirlDefaults kGirlDefaults[] = {
+    {1, 3, 5, 1, 1, 1},
+    {2, 1, 1, 3, 2, 3},
+    {1, 1, 6, 1, 3, 2},
+    {1, 5, 2, 1, 4, 6},
+};
+
+const GirlDefaults* defaultsOf(int girl) {
+    if (girl < 1 || girl > 4) return nullptr;
+    return &kGirlDefaults[girl - 1];
+}
+
 engine::CallFunc* callWithNode(void (*function)(engine::Node*)) {
     return engine::CallFunc::create(engine::Callback<void(engine::Node*)>(function));
 }
@@ -123,4 +145,42 @@ void PBase::taskCompleteOkButtonOnClick(engine::Node*, engine::Touch*) {
         g_middleNextScene = kNextScenePrize;
     }
     if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+}
+
+int PBase::getModelInt() {
+    return g_flagModel;
+}
+
+int PBase::defaultDressType() {
+    const GirlDefaults* girl = defaultsOf(g_flagModel);
+    return girl ? girl->dressType : g_flagModel - 3;
+}
+
+int PBase::getDefaultDressWithStreet(int girl, int kind) {
+    const GirlDefaults* defaults = defaultsOf(girl);
+    if (!defaults) return girl;
+    switch (kind) {
+        case 0:
+            return defaults->top;
+        case 1:
+            return defaults->trousers;
+        case 2:
+            return defaults->dress;
+        default:
+            return girl;
+    }
+}
+
+int PBase::getDefaultHair(int girl) {
+    const GirlDefaults* defaults = defaultsOf(girl);
+    return defaults ? defaults->hair : girl;
+}
+
+int PBase::getDefaultEye(int girl) {
+    const GirlDefaults* defaults = defaultsOf(girl);
+    return defaults ? defaults->eye : girl;
+}
+
+int PBase::getDefaultShoe(int shoe) {
+    return shoe == 0 ? 1 : shoe;
 }

@@ -44,6 +44,18 @@ class PBase : public engine::Layer {
     // Its OK: a one-prize visit, or the street once nothing is left to win.
     static void taskCompleteOkButtonOnClick(engine::Node* node, engine::Touch* touch);
 
+    // The lead model's outfit when a garment global is 0 ("not chosen"). One table for every
+    // scene that dresses her, so she wears the same clothes in the rooms and on the stage.
+    // A girl number outside 1 to 4 gives back the girl number (the type: the number - 3).
+    static int getModelInt();       // g_flagModel
+    static int defaultDressType();  // of g_flagModel: 1 top and trousers, 2 dress
+    // `kind` 0 top, 1 trousers, 2 dress; any other kind gives the girl number.
+    static int getDefaultDressWithStreet(int girl, int kind);
+    static int getDefaultHair(int girl);
+    static int getDefaultEye(int girl);  // the eye lenses
+    // The shoe shown for g_flagShoe: 0 shows shoe 1, a negative number none (returned as is).
+    static int getDefaultShoe(int shoe);
+
   protected:
     PBase() = default;
     template <class T, class... Args>
