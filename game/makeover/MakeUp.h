@@ -31,12 +31,12 @@ enum MakeUpTool : int { kToolLiner = 0, kToolShadow, kToolLash, kToolBlusher, kT
 
 // What each tool paints with; one row a tool.
 struct MakeUpToolSpec {
-    int layerIndex;           // in g_makeUpArray
-    const char* marker;       // the model-layout marker of its layer
-    float rotation;           // of the applier while it paints
-    engine::Point offset;     // of the applier from the finger
-    float penDrag, penFace;   // pen size by drag and on the face
-    int copyZ;                // of the face copy; -1: the marker's z
+    int layerIndex;          // in g_makeUpArray
+    const char* marker;      // the model-layout marker of its layer
+    float rotation;          // of the applier while it paints
+    engine::Point offset;    // of the applier from the finger
+    float penDrag, penFace;  // pen size by drag and on the face
+    int copyZ;               // of the face copy; -1: the marker's z
 };
 
 class MakeUp : public engine::Layer {

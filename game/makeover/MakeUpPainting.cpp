@@ -42,12 +42,12 @@ struct PageTool {
     engine::Point canvasOffset;
 };
 const PageTool kPageTools[] = {
-    {kToolLiner, {-20, 145}},  {kToolShadow, {-41, 70}},  {kToolLash, {-155, 0}}, {kToolBlusher, {-50, 40}},
-    {kToolBlusher, {-30, 40}}, {kToolLip, {-90, 90}},     {kToolLip, {-90, 90}},
+    {kToolLiner, {-20, 145}},  {kToolShadow, {-41, 70}}, {kToolLash, {-155, 0}}, {kToolBlusher, {-50, 40}},
+    {kToolBlusher, {-30, 40}}, {kToolLip, {-90, 90}},    {kToolLip, {-90, 90}},
 };
 const MakeUpToolSpec kTools[kToolCount] = {
-    {4, "liner", 40, {-8, 43}, 1.0f, 1.0f, -1},    {0, "shadow", 90, {-38, 36}, 1.5f, 1.5f, 50},
-    {3, "lash", -90, {-70, 0}, 1.5f, 1.5f, 50},    {2, "blusher", -30, {-20, 30}, 1.5f, 1.0f, 50},
+    {4, "liner", 40, {-8, 43}, 1.0f, 1.0f, -1}, {0, "shadow", 90, {-38, 36}, 1.5f, 1.5f, 50},
+    {3, "lash", -90, {-70, 0}, 1.5f, 1.5f, 50}, {2, "blusher", -30, {-20, 30}, 1.5f, 1.0f, 50},
     {1, "lip", -45, {-30, 35}, 1.2f, 1.2f, 50},
 };
 
@@ -94,8 +94,8 @@ std::string MakeUp::revealFile(int page, int t) const {
         case kToolLiner:
             return QVUtils::createFileName("makeUp/liner/liner/", linerColor + 1, 3);
         case kToolShadow:
-            return QVUtils::createFileName(
-                "makeUp/shadow/shadow/model" + std::to_string(g_flagModel) + "/", shadowColor + 1, 3);
+            return QVUtils::createFileName("makeUp/shadow/shadow/model" + std::to_string(g_flagModel) + "/",
+                                           shadowColor + 1, 3);
         case kToolLash:
             return QVUtils::createFileName("makeUp/lash/lash/", t * 10 + mascaraColor - 40, 3);
         case kToolBlusher:
@@ -187,7 +187,8 @@ void MakeUp::initRendering() {
 }
 
 void MakeUp::visit() {
-    if (touchDrawingOn && revealPicture) touchDrawing(targetLayer, strokeTexture, canvasNode(), revealPicture);
+    if (touchDrawingOn && revealPicture)
+        touchDrawing(targetLayer, strokeTexture, canvasNode(), revealPicture);
     engine::Layer::visit();
 }
 
@@ -217,7 +218,8 @@ void MakeUp::touchDrawingEnded(engine::RenderTexture* target, engine::RenderText
     stroke->clear(0, 0, 0, 0);
 }
 
-// ---- a stroke by dragging an applier ------------------------------------------------------------------------
+// ---- a stroke by dragging an applier
+// ------------------------------------------------------------------------
 
 void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touch) {
     QVBase* base = QVBase::convertToQVBase(item);
@@ -248,11 +250,13 @@ void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touc
         canvasTouchBegan(touch);
     }
     showScrollItemShadow(item, false, 0);
-    if (QVLayerJson* page = dynamic_cast<QVLayerJson*>(item->parent())) page->reorderChild(item, kDraggedApplierZ);
+    if (QVLayerJson* page = dynamic_cast<QVLayerJson*>(item->parent()))
+        page->reorderChild(item, kDraggedApplierZ);
     if (pager) pager->pauseScroll();
 }
 
-// ---- a stroke on the face -------------------------------------------------------------------------------------
+// ---- a stroke on the face
+// -------------------------------------------------------------------------------------
 
 void MakeUp::onDrawLayerTouchBegan(engine::Node*, engine::Touch* touch) {
     const int tool = toolOfPage(currentPage);
@@ -293,7 +297,8 @@ bool MakeUp::onDrawLayerBeforeMoving(engine::Node*, engine::Touch* touch) {
     for (int tool = 0; tool < kToolCount; ++tool) {
         if (!faceCopies[tool]) continue;
         if (tool == kToolBlusher && currentPage != 4 && currentPage != 5) continue;
-        faceCopies[tool]->setPosition(convertToNodeSpace(touch->location()) + kTools[tool].offset * TO_SCALE_WIDTH);
+        faceCopies[tool]->setPosition(convertToNodeSpace(touch->location()) +
+                                      kTools[tool].offset * TO_SCALE_WIDTH);
         break;
     }
     return false;
@@ -307,12 +312,14 @@ void MakeUp::onDrawLayerTouchEnded(engine::Node*, QVTouchEvent*) {
     if (copy) {
         copy->stopAllActions();
         engine::Point home = copy->position();
-        if (source && source->parent()) home = convertToNodeSpace(source->parent()->convertToWorldSpace(source->position()));
+        if (source && source->parent())
+            home = convertToNodeSpace(source->parent()->convertToWorldSpace(source->position()));
         engine::IntervalAction* move = engine::MoveTo::create(kReturnSeconds, home);
         engine::IntervalAction* turn =
             tool == kToolBlusher ? nullptr : engine::RotateTo::create(kReturnSeconds, 0);
-        copy->runAction(engine::Sequence::create(turn ? engine::Spawn::create(turn, move) : move,
-                                                 engine::CallFunc::create(engine::bindMember(this, &MakeUp::onBackHome))));
+        copy->runAction(engine::Sequence::create(
+            turn ? engine::Spawn::create(turn, move) : move,
+            engine::CallFunc::create(engine::bindMember(this, &MakeUp::onBackHome))));
     }
     // Whatever started the stroke, it ends here: a stroke left on would paint on with the next
     // finger anywhere on the screen.
@@ -341,11 +348,13 @@ void MakeUp::onCanvasTouchBegan(engine::Node*, engine::Touch*) {
     clearCanvas();
 }
 
-// ---- the cotton -----------------------------------------------------------------------------------------------
+// ---- the cotton
+// -----------------------------------------------------------------------------------------------
 
 void MakeUp::onSpriteCleanTouchAble(engine::Node* cotton, engine::Touch* touch) {
     if (!cotton || !touch) return;
-    if (cotton->parent()) cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
+    if (cotton->parent())
+        cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
     setCanvasOffset(kCottonOffset);
     setCanvasErasing(true);
     setPenSize(kCottonPen);
@@ -359,7 +368,8 @@ void MakeUp::onSpriteCleanTouchAble(engine::Node* cotton, engine::Touch* touch) 
 bool MakeUp::onSpriteCleanBeforeMoving(engine::Node* cotton, engine::Touch* touch) {
     if (!cotton || !touch) return false;
     canvasTouchMoved(touch);
-    if (cotton->parent()) cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
+    if (cotton->parent())
+        cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
     // Each move multiplies the layer by one minus the mask: a soft edge erases a little more.
     const int index = getCleanWithCanve(currentPage);
     engine::Node* canvas = canvasNode();
@@ -383,7 +393,8 @@ void MakeUp::onSpriteCleanTouchEnded(engine::Node* cotton, QVTouchEvent* event) 
     setCanvasErasing(false);
 }
 
-// ---- the canvas ---------------------------------------------------------------------------------------------------
+// ---- the canvas
+// ---------------------------------------------------------------------------------------------------
 
 void MakeUp::initCanvas() {}
 
