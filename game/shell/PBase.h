@@ -9,6 +9,7 @@
 namespace engine {
 class Node;
 class Scene;
+class Touch;
 }  // namespace engine
 
 class PBase : public engine::Layer {
@@ -31,10 +32,17 @@ class PBase : public engine::Layer {
     static void adsButtonMove(engine::Node* node);
     static void stopAdsTimer(engine::Node* node);
 
-    // Daily tasks. Marks `task` done when `kind` is the day's kind for it; `node` is not used.
+    static constexpr const char* kTaskCompleteLayout = "Json/taskComplete.json";
+    static constexpr int kTaskCompleteButtonPriority = -128;
+
+    // Daily tasks. Marks `task` done when `kind` is the day's kind for it and it is not done yet;
+    // a finished task 3 also raises g_flagTaskWinIntoStreet. `node` is not used.
     static void taskProject(engine::Node* node, int task, int kind);
-    // The task-complete dialog, added to `parent` at z-order `z`.
+    // The task-complete dialog, added to `parent` at z-order `z`. Once every prize is won it
+    // shows the "all won" picture in place of the gift.
     static void showTaskComplete(engine::Node* parent, int z);
+    // Its OK: a one-prize visit, or the street once nothing is left to win.
+    static void taskCompleteOkButtonOnClick(engine::Node* node, engine::Touch* touch);
 
     // The lead model's outfit when a garment global is 0 ("not chosen"). One table for every
     // scene that dresses her, so she wears the same clothes in the rooms and on the stage.
