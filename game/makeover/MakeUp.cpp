@@ -179,7 +179,7 @@ void MakeUp::initVariables() {
     strokeTexture = nullptr;
     targetLayer = nullptr;
     drawLayer = nullptr;
-    touchDrawingOn = false;
+    canvas = nullptr;
 }
 
 void MakeUp::initFrames() {
@@ -339,7 +339,7 @@ void MakeUp::initPopMenu() {
     popMenu = MakeUpMenu::build(this, &MakeUp::onButtonClick, MakeUpMenu::Options{});
 }
 
-// ---- scene hooks ---------------------------------------------------------------------------------------
+// ---- scene hooks --------------------------------------------------------------------------------
 
 void MakeUp::onEnter() {
     engine::Layer::onEnter();
@@ -384,7 +384,7 @@ void MakeUp::dialogOnClick(engine::Node*, engine::Touch*) {
     dutyDialog = nullptr;
 }
 
-// ---- tool pages ------------------------------------------------------------------------------------------
+// ---- tool pages ---------------------------------------------------------------------------------
 
 void MakeUp::attachScrollItemEvent(QVLayerJson* page) {
     for (engine::Node* node : page->children()) {
@@ -580,7 +580,7 @@ void MakeUp::onScrollMakeUpPageChange(engine::Node*, int, int) {
     if (drawLayer) drawLayer->setVisible(false);
 }
 
-// ---- side lists -------------------------------------------------------------------------------------------
+// ---- side lists ---------------------------------------------------------------------------------
 
 void MakeUp::removeSideList() {
     if (!sideList) return;
@@ -741,7 +741,7 @@ void MakeUp::toChangeLashApplier(engine::Node* item, QVTouchEvent*) {
     }
 }
 
-// ---- appliers ---------------------------------------------------------------------------------------------
+// ---- appliers -----------------------------------------------------------------------------------
 
 void MakeUp::toRenderThings(engine::Node* item, engine::Touch*) {
     if (!item) return;
@@ -811,7 +811,7 @@ bool MakeUp::onScrollItemWillMoveTo(engine::Node* item, QVTouchEvent* event) {
 }
 
 void MakeUp::onScrollItemMoving(engine::Node*, QVTouchEvent* event) {
-    if (touchDrawingOn && event) canvasTouchMoved(event->touch);
+    if (isTouchDrawOn() && event) canvasTouchMoved(event->touch);
 }
 
 void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
@@ -820,7 +820,7 @@ void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
     item->stopAllActions();
     if (drawLayer) drawLayer->setVisible(true);
     if (base->getUserTag() == 1) {
-        if (touchDrawingOn) {
+        if (isTouchDrawOn()) {
             canvasTouchEnded(event ? event->touch : nullptr);
             touchDrawingEnded(targetLayer, strokeTexture);
             setTouchDrawing(false);
@@ -843,9 +843,7 @@ void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
     }
 }
 
-// ---- menu and camera
-// ----------------------------------------------------------------------------------------
-
+// ---- menu and camera ----------------------------------------------------------------------------
 void MakeUp::onButtonClick(engine::Node* item) {
     QVUtils::playEffect("button");
     if (!item) return;
@@ -971,9 +969,7 @@ void MakeUp::startOver(bool keepSunglasses) {
     }
 }
 
-// ---- voices
-// ---------------------------------------------------------------------------------------------------
-
+// ---- voices -------------------------------------------------------------------------------------
 void MakeUp::onRandomTime1() {
     runAction(engine::Sequence::create(engine::CallFunc::create(engine::bindMember(this, &MakeUp::music1)),
                                        engine::Delay::create(kVoicePauseSeconds)));

@@ -20,6 +20,7 @@ class Touch;
 }  // namespace engine
 class JXModalDialog;
 class JXPopupMenu;
+class QVCanvas;
 class QVLayer;
 class QVLayerJson;
 class QVScrollLayer;
@@ -159,6 +160,7 @@ class MakeUp : public engine::Layer {
     void setCanvasErasing(bool erase);
     void initCanvas();
     engine::Node* canvasNode() const;
+    bool isTouchDrawOn() const;
 
     // ---- menu and camera -------------------------------------------------------------------------
     void onButtonClick(engine::Node* item);
@@ -206,8 +208,7 @@ class MakeUp : public engine::Layer {
     engine::RenderTexture* strokeTexture = nullptr;
     engine::RenderTexture* targetLayer = nullptr;
     QVLayer* drawLayer = nullptr;
-    // The stroke mask is drawn by the canvas; until the canvas joins, strokes compose nothing.
-    bool touchDrawingOn = false;
+    QVCanvas* canvas = nullptr;
 
   protected:
     MakeUp() = default;

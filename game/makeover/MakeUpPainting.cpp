@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "framework/content/QVCanvas.h"
 #include "framework/content/QVLayerJson.h"
+#include "framework/content/QVPen.h"
 #include "framework/content/QVScrollLayer.h"
 #include "framework/core/QVLayer.h"
 #include "framework/core/QVSprite.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/actions/actions.h"
 #include "platform/engine/base/array.h"
 #include "platform/engine/director/director.h"
+#include "platform/engine/gl/gl.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/nodes/render_texture.h"
 
@@ -34,6 +37,10 @@ constexpr int kDrawLayerZ = 99, kDraggedApplierZ = 100;
 constexpr float kTurnSeconds = 0.2f, kReturnSeconds = 0.3f;
 constexpr uint8_t kShadowRevealOpacity = 192;
 const engine::Point kCottonOffset(0, 30);
+constexpr const char* kPenFile = "pen/solid_32.png";
+// The mask keeps what lies under its paint; the eraser keeps what lies outside it.
+const engine::BlendFunc kMaskBlend{GL_ZERO, GL_SRC_ALPHA};
+const engine::BlendFunc kEraseBlend{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
 constexpr float kCottonPen = 4;
 
 // Pages 1 to 7, one row a page.
@@ -131,7 +138,7 @@ void MakeUp::prepareRevealPicture(const std::string& file, int tool) {
     revealPicture = reveal;
 }
 
-// ---- layers -------------------------------------------------------------------------------------------
+// ---- layers -------------------------------------------------------------------------------------
 
 void MakeUp::initRendering() {
     if (!modelLayout) return;
@@ -187,7 +194,7 @@ void MakeUp::initRendering() {
 }
 
 void MakeUp::visit() {
-    if (touchDrawingOn && revealPicture)
+    if (isTouchDrawOn() && revealPicture)
         touchDrawing(targetLayer, strokeTexture, canvasNode(), revealPicture);
     engine::Layer::visit();
 }
@@ -218,9 +225,7 @@ void MakeUp::touchDrawingEnded(engine::RenderTexture* target, engine::RenderText
     stroke->clear(0, 0, 0, 0);
 }
 
-// ---- a stroke by dragging an applier
-// ------------------------------------------------------------------------
-
+// ---- a stroke by dragging an applier ------------------------------------------------------------
 void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touch) {
     QVBase* base = QVBase::convertToQVBase(item);
     if (!base) return;
@@ -255,9 +260,7 @@ void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touc
     if (pager) pager->pauseScroll();
 }
 
-// ---- a stroke on the face
-// -------------------------------------------------------------------------------------
-
+// ---- a stroke on the face -----------------------------------------------------------------------
 void MakeUp::onDrawLayerTouchBegan(engine::Node*, engine::Touch* touch) {
     const int tool = toolOfPage(currentPage);
     if (cottonInUse || tool < 0 || !touch) return;
@@ -323,7 +326,7 @@ void MakeUp::onDrawLayerTouchEnded(engine::Node*, QVTouchEvent*) {
     }
     // Whatever started the stroke, it ends here: a stroke left on would paint on with the next
     // finger anywhere on the screen.
-    if (touchDrawingOn) {
+    if (isTouchDrawOn()) {
         touchDrawingEnded(targetLayer, strokeTexture);
         setTouchDrawing(false);
         setCanvasOffset(engine::Point(0, 0));
@@ -348,9 +351,7 @@ void MakeUp::onCanvasTouchBegan(engine::Node*, engine::Touch*) {
     clearCanvas();
 }
 
-// ---- the cotton
-// -----------------------------------------------------------------------------------------------
-
+// ---- the cotton ---------------------------------------------------------------------------------
 void MakeUp::onSpriteCleanTouchAble(engine::Node* cotton, engine::Touch* touch) {
     if (!cotton || !touch) return;
     if (cotton->parent())
@@ -393,29 +394,62 @@ void MakeUp::onSpriteCleanTouchEnded(engine::Node* cotton, QVTouchEvent* event) 
     setCanvasErasing(false);
 }
 
-// ---- the canvas
-// ---------------------------------------------------------------------------------------------------
+// ---- the canvas ---------------------------------------------------------------------------------
 
-void MakeUp::initCanvas() {}
+void MakeUp::initCanvas() {
+    canvas = QVCanvas::create();
+    if (!canvas) return;
+    canvas->setCanvasSize(static_cast<int>(s_makeUpCanvasRect.size.width),
+                          static_cast<int>(s_makeUpCanvasRect.size.height));
+    canvas->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    canvas->setAnchorIgnoredForPosition(false);
+    canvas->setPosition(kCanvasCentre);
+    canvas->setTouchDrawEnabled(false, false, false, false);
+    canvas->setTouchDrawOutside(true);
+    canvas->setOnTouchDrawBegan(this, engine::bindMember(this, &MakeUp::onCanvasTouchBegan));
+    canvas->setVisible(false);
+    if (engine::Sprite* picture = canvas->getCanvasSprite()) picture->setBlendFunc(kMaskBlend);
+    modelLayout->addChild(canvas);
+    if (QVPen* pen = QVPen::create(kPenFile)) canvas->setPen(pen);
+}
 
 engine::Node* MakeUp::canvasNode() const {
-    return nullptr;
+    return canvas;
 }
 
-void MakeUp::clearCanvas() {}
+bool MakeUp::isTouchDrawOn() const {
+    return canvas && canvas->isTouchDrawEnabled();
+}
+
+void MakeUp::clearCanvas() {
+    if (canvas) canvas->clear(0, 0, 0, 0);
+}
 
 void MakeUp::setTouchDrawing(bool on) {
-    touchDrawingOn = on;
+    if (canvas) canvas->setTouchDrawEnabled(on, false, false, false);
 }
 
-void MakeUp::setCanvasOffset(const engine::Point&) {}
+void MakeUp::setCanvasOffset(const engine::Point& offset) {
+    if (canvas) canvas->setTouchDrawOffset(offset);
+}
 
-void MakeUp::setCanvasErasing(bool) {}
+void MakeUp::setCanvasErasing(bool erase) {
+    engine::Sprite* picture = canvas ? canvas->getCanvasSprite() : nullptr;
+    if (picture) picture->setBlendFunc(erase ? kEraseBlend : kMaskBlend);
+}
 
-void MakeUp::setPenSize(float) {}
+void MakeUp::setPenSize(float size) {
+    if (QVPen* pen = canvas ? canvas->getPen() : nullptr) pen->setPenSize(size, 0);
+}
 
-void MakeUp::canvasTouchBegan(engine::Touch*) {}
+void MakeUp::canvasTouchBegan(engine::Touch* touch) {
+    if (canvas && touch) canvas->doTouchBegan(touch);
+}
 
-void MakeUp::canvasTouchMoved(engine::Touch*) {}
+void MakeUp::canvasTouchMoved(engine::Touch* touch) {
+    if (canvas && touch) canvas->doTouchMoved(touch);
+}
 
-void MakeUp::canvasTouchEnded(engine::Touch*) {}
+void MakeUp::canvasTouchEnded(engine::Touch* touch) {
+    if (canvas && touch) canvas->doTouchEnded(touch);
+}

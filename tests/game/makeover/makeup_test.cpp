@@ -13,6 +13,7 @@
 #include "framework/core/QVTouchEvent.h"
 #include "game/shell/PBase.h"
 #include "platform/engine/base/array.h"
+#include "platform/engine/resources/image.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/nodes/render_texture.h"
 #include "platform/engine/nodes/scene.h"
@@ -384,3 +385,125 @@ TEST_F(MakeUpTest, AShortBlusherKeyHopsNothing) {
 }
 
 }  // namespace
+
+// ---- painting ----------------------------------------------------------------------------------
+
+// The lips of the demo face (their reveal rectangle is 311..431 × 275..325) and a point of the
+// face below them where no reveal picture has colour.
+const Point kLips(371, 300), kChin(371, 350);
+// A lipstick paints 90 points left of and above the finger.
+const Point kLipFinger = kLips + Point(90, -90);
+const engine::Color4B kLipColour{0xC8, 0x10, 0x2E, 255};
+
+class MakeUpPaintingTest : public MakeUpTest {
+  protected:
+    // The layer's pixel under a model-layout point (layout space is screen space here).
+    static engine::Color4B layerPixel(engine::RenderTexture* layer, const Point& p) {
+        engine::RefPtr<engine::Image> image(layer->newImage(false));
+        if (!image) return {};
+        const uint8_t* px = image->pixelAt(int(p.x) - 129, int(p.y) - 158);
+        return {px[0], px[1], px[2], px[3]};
+    }
+    static void expectPaint(const engine::Color4B& got, const engine::Color4B& want) {
+        ASSERT_GT(got.a, 200) << "no paint";
+        // Premultiplied: back to the colour before comparing.
+        EXPECT_NEAR(got.r * 255 / got.a, want.r, 12);
+        EXPECT_NEAR(got.g * 255 / got.a, want.g, 12);
+        EXPECT_NEAR(got.b * 255 / got.a, want.b, 12);
+    }
+    void moveThrough(std::initializer_list<Point> points) {
+        engine::TouchDispatcher& d = director().touchDispatcher();
+        for (const Point& p : points) {
+            d.moveTouch(0, p);
+            frame();
+        }
+    }
+};
+
+TEST_F(MakeUpPaintingTest, AnApplierPulledOutPaintsItsLayerOnlyWhereTheRevealPictureHasColour) {
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->canvas, nullptr);
+    turnTo(m, 6);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, kLipApplier);
+    moveThrough({kLipApplier + Point(0, 40), kLipApplier + Point(0, 90)});
+    ASSERT_TRUE(m->isTouchDrawOn());
+    moveThrough({kLipFinger - Point(40, 0), kLipFinger, kLipFinger + Point(40, 0), kLipFinger,
+                 kLipFinger + Point(0, 50)});
+    d.endTouch(0, kLipFinger + Point(0, 50));
+    frame();
+    EXPECT_FALSE(m->isTouchDrawOn());
+    expectPaint(layerPixel(m->layerOf(kToolLip), kLips), kLipColour);
+    EXPECT_EQ(layerPixel(m->layerOf(kToolLip), kChin).a, 0);      // painted over, but no colour there
+    EXPECT_EQ(layerPixel(m->layerOf(kToolBlusher), kLips).a, 0);  // the other layers stay bare
+    EXPECT_EQ(layerPixel(m->strokeTexture, kLips).a, 0);          // the stroke went into the layer
+}
+
+TEST_F(MakeUpPaintingTest, ATappedApplierPaintsOnTheFaceWithACopyThatGoesHome) {
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    turnTo(m, 6);
+    tap(kLipApplier);
+    QVSprite* source = m->sources[kToolLip];
+    ASSERT_NE(source, nullptr);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, kLipFinger - Point(30, 0));
+    frame();
+    ASSERT_NE(m->faceCopies[kToolLip], nullptr);
+    EXPECT_FALSE(source->isVisible());
+    moveThrough({kLipFinger, kLipFinger + Point(30, 0)});
+    d.endTouch(0, kLipFinger + Point(30, 0));
+    frame();
+    EXPECT_FALSE(m->isTouchDrawOn());
+    expectPaint(layerPixel(m->layerOf(kToolLip), kLips), kLipColour);
+    runMs(500);  // the copy flies back in 0.3 s
+    EXPECT_EQ(m->faceCopies[kToolLip], nullptr);
+    EXPECT_TRUE(source->isVisible());
+
+    // The lips stay painted in the next visit.
+    MakeUp* again = enter();
+    ASSERT_NE(again, nullptr);
+    expectPaint(layerPixel(again->layerOf(kToolLip), kLips), kLipColour);
+}
+
+// Every applier release shows the draw layer, also when no applier was chosen: a face touch then
+// has no copy and no colour, and must not leave drawing on for the next finger.
+TEST_F(MakeUpPaintingTest, AFaceTouchWithoutAChosenApplierEndsItsStroke) {
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    turnTo(m, 6);
+    m->drawLayer->setVisible(true);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, kLipFinger);
+    frame();
+    EXPECT_EQ(m->faceCopies[kToolLip], nullptr);
+    d.endTouch(0, kLipFinger);
+    frame();
+    EXPECT_FALSE(m->isTouchDrawOn());
+    EXPECT_EQ(layerPixel(m->layerOf(kToolLip), kLips).a, 0);
+}
+
+TEST_F(MakeUpPaintingTest, TheCottonErasesTheLayerOfItsPageOnly) {
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    m->layerOf(kToolLip)->clear(1, 0, 0, 1);
+    m->layerOf(kToolBlusher)->clear(0, 0, 1, 1);
+    turnTo(m, 6);
+    const Point cotton(700, 100);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, cotton);
+    // The cotton rubs 30 points above the finger.
+    moveThrough({Point(600, 200), kLips + Point(-40, -30), kLips + Point(0, -30), kLips + Point(40, -30),
+                 kLips + Point(0, -30)});
+    d.endTouch(0, kLips + Point(0, -30));
+    runMs(500);
+    EXPECT_LT(layerPixel(m->layerOf(kToolLip), kLips).a, 30);
+    EXPECT_EQ(layerPixel(m->layerOf(kToolLip), kChin + Point(0, 100)).a, 255);  // untouched
+    EXPECT_EQ(layerPixel(m->layerOf(kToolBlusher), kLips).a, 255);
+    EXPECT_TRUE(m->cottonInUse);
+    // Back home, the canvas masks again.
+    QVBase* item = QVBase::convertToQVBase(m->pages[6]->getSubNodeByKey("cleansingCotton"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(m->pages[6]->getSubNodeByKey("cleansingCotton")->position(), item->getSavedPosition());
+}
