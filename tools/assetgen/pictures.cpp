@@ -180,6 +180,7 @@ bool writePicture(const assetpack::Entry& e, const std::string& assetRoot, const
             text.draw(canvas, std::string(1, e.glyphs[i]), cell * (i + 0.5f), h / 2.0f, h * 3 / 4,
                       e.hasColour ? colour : Rgba{255, 255, 255, 255});
     }
+    if (e.hasBox) canvas.fillRect(e.boxX, e.boxY, e.boxW, e.boxH, colour);
     if (e.hasAnchor)
         canvas.cross(int(e.anchorX * (w - 1)), int((1 - e.anchorY) * (h - 1)),
                      std::max(2, std::min(w, h) / 10), ink);
