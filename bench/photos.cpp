@@ -1,12 +1,28 @@
-// What the screenshot path's pixel work costs at 720 × 1280: un-premultiplying a read-back
-// against the plain per-channel float loop, and a paint-bucket fill of a ring's inside.
+// What the photo path costs on a 720 × 1280 phone: capturing a scene of large pictures into a
+// screenshot (beside the plain path of a new target and a second upload each time), saving it as
+// JPEG and PNG, un-premultiplying a read-back against the plain per-channel float loop, and a
+// paint-bucket fill of a ring's inside.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
 #include "framework/core/QVGraphics.h"
+#include "framework/core/QVUtils.h"
 #include "platform/engine/base/ref_ptr.h"
+#include "platform/engine/director/director.h"
+#include "platform/engine/gl/egl_context.h"
+#include "platform/engine/gl/gl.h"
+#include "platform/engine/gl/gl_renderer.h"
+#include "platform/engine/gl/gl_state.h"
+#include "platform/engine/gl/texture.h"
+#include "platform/engine/nodes/layer.h"
+#include "platform/engine/nodes/render_texture.h"
+#include "platform/engine/nodes/sprite.h"
 #include "platform/engine/resources/image.h"
+#include "platform/engine/resources/texture_cache.h"
 
 namespace {
 
@@ -90,5 +106,89 @@ void BM_FillColor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillColor)->Unit(benchmark::kMillisecond);
+
+// --- capture and save, on the software GL --------------------------------------------------------
+
+engine::EglContext* context() {
+    static engine::EglContext* ctx = engine::EglContext::create(kWidth, kHeight).release();
+    if (ctx) {
+        ctx->makeCurrent();
+        ctx->bindScreen();
+    }
+    return ctx;
+}
+
+// A stand-in for a scene: a backdrop and twenty large pictures over the design canvas.
+engine::Layer* sceneLayer() {
+    engine::Director& director = engine::Director::shared();
+    director.setFrameSize(kWidth, kHeight);
+    director.setDesignResolution(768, 1024);
+    engine::GLRenderer::install();
+    engine::GLState::shared().invalidate();
+    std::vector<uint8_t> px(256 * 256 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 7);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    engine::RefPtr<engine::Texture> picture(engine::Texture::createWithPixels(px.data(), 256, 256, true));
+    engine::Layer* layer = engine::Layer::create();
+    layer->retain();
+    engine::Sprite* backdrop = engine::Sprite::createWithTexture(picture.get());
+    backdrop->setScale(4.0f);
+    backdrop->setPosition(384, 512);
+    layer->addChild(backdrop);
+    for (int i = 0; i < 20; ++i) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(picture.get());
+        s->setPosition(float(100 + i % 4 * 180), float(100 + i / 4 * 200));
+        layer->addChild(s);
+    }
+    return layer;
+}
+
+void BM_CaptureScreen(benchmark::State& state) {
+    if (!context()) return state.SkipWithError("no EGL");
+    engine::Layer* layer = sceneLayer();
+    for (auto _ : state) benchmark::DoNotOptimize(QVUtils::captureScreen(layer, true));
+    QVUtils::releaseLastScreenShot();
+    layer->release();
+}
+BENCHMARK(BM_CaptureScreen)->Unit(benchmark::kMillisecond);
+
+// The same capture with a new target each time and the picture uploaded again as a texture.
+void BM_CaptureScreenPlainPath(benchmark::State& state) {
+    if (!context()) return state.SkipWithError("no EGL");
+    engine::Layer* layer = sceneLayer();
+    engine::Director& director = engine::Director::shared();
+    for (auto _ : state) {
+        const float s = director.scaleX();
+        engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(
+            int(director.visibleSize().width * s), int(director.visibleSize().height * s),
+            engine::PixelFormat::RGBA8888, true));
+        layer->setScale(s);
+        target->beginWithClear(0, 0, 0, 0);
+        layer->visit();
+        target->end();
+        layer->setScale(1);
+        engine::RefPtr<engine::Image> image(target->newImage(true));
+        engine::TextureCache::shared().removeTextureForKey("plain");
+        benchmark::DoNotOptimize(engine::TextureCache::shared().addImage(image.get(), "plain"));
+    }
+    engine::TextureCache::shared().removeTextureForKey("plain");
+    layer->release();
+}
+BENCHMARK(BM_CaptureScreenPlainPath)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLastScreenShot(benchmark::State& state) {
+    if (!context()) return state.SkipWithError("no EGL");
+    const bool jpeg = state.range(0) != 0;
+    engine::Layer* layer = sceneLayer();
+    QVUtils::captureScreen(layer, true);
+    char folder[] = "/tmp/glimora-bench-XXXXXX";
+    const std::string path = std::string(mkdtemp(folder)) + (jpeg ? "/shot.jpg" : "/shot.png");
+    for (auto _ : state) benchmark::DoNotOptimize(QVUtils::saveLastScreenShot(path, jpeg, !jpeg));
+    unlink(path.c_str());
+    rmdir(folder);
+    QVUtils::releaseLastScreenShot();
+    layer->release();
+}
+BENCHMARK(BM_SaveLastScreenShot)->Arg(1)->Arg(0)->ArgName("jpeg")->Unit(benchmark::kMillisecond);
 
 }  // namespace

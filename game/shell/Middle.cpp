@@ -5,6 +5,7 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
+#include "game/makeover/MakeUp.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
 #include "game/street/Street.h"
@@ -33,6 +34,7 @@ constexpr MusicRow kMusicRows[] = {
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
+        {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
     };
 }
