@@ -113,11 +113,12 @@ JXModalDialog* showCentredDialog(engine::Node* parent, QVLayerJson* layout, int 
 }
 
 // The explanation of one task with `picture` shown; its close and OK call back into the street.
-void openExplanation(Street* street, const std::string& picture) {
+// False when the layout does not load.
+bool openExplanation(Street* street, const std::string& picture) {
     QVLayerJson* layout = QVLayerJson::create(kExplainLayout);
     if (!layout) {
         QV_LOG("showDutyExplain", kExplainLayout);
-        return;
+        return false;
     }
     setKeyVisible(layout, picture, true);
     layout->setSubNodeOnClick("close", street, &Street::dutyExplainCloseButtonOnClick, 1,
@@ -125,6 +126,7 @@ void openExplanation(Street* street, const std::string& picture) {
     layout->setSubNodeOnClick("ok", street, &Street::dutyExplainOkButtonOnClick, 1, kDialogButtonPriority,
                               true);
     showCentredDialog(street, layout, kExplainZ);
+    return true;
 }
 
 }  // namespace
@@ -295,8 +297,7 @@ void Street::showDutyExplain(engine::Node* button) {
     if (task < 1 || task > kTaskCount) return;
     m_selectedTask = task;
     const int kind = Progress::dutyKind(task);
-    playTaskMusic(task, kind);
-    openExplanation(this, taskPictureName(task, kind));
+    if (openExplanation(this, taskPictureName(task, kind))) playTaskMusic(task, kind);
 }
 
 void Street::showBubbleDutyExplain(const std::string& pictureName) {
