@@ -5,6 +5,7 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
+#include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
 #include "platform/engine/actions/instant_actions.h"
@@ -32,6 +33,7 @@ constexpr MusicRow kMusicRows[] = {
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
+        {kNextSceneGame001, &Game001::scene},
     };
 }
 

@@ -74,6 +74,7 @@ bool g_winItEnter = false;
 unsigned char g_flagDutySalonBool = 0;
 unsigned char g_flagTaskWinIntoStreet = 0;
 int g_flagShow = 0;
+unsigned char g_isFromActivityToGame = 1;
 
 namespace {
 
@@ -182,6 +183,7 @@ void resetAll() {
     g_winItEnter = false;
     g_flagDutySalonBool = 0;
     g_flagTaskWinIntoStreet = 0;
+    g_isFromActivityToGame = 1;
 }
 
 }  // namespace SceneState
