@@ -7,6 +7,7 @@
 
 #include "framework/core/qv_store_keys.h"
 #include "game/shell/Progress.h"
+#include "game/street/Street.h"
 #include "uikit/JXModalDialog.h"
 
 namespace {
@@ -218,7 +219,7 @@ TEST_F(Game001Test, AMissingLayoutReturnsThePlayerToTheStreet) {
     runMs(2000);
     EXPECT_TRUE(logged("QVUtils: MiniGameFrame::loadLayout: Json/game001.json"));
     EXPECT_EQ(g_middleNextScene, kNextSceneStreet);
-    EXPECT_NE(dynamic_cast<Middle*>(director().runningScene()->children()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<Street*>(director().runningScene()->children()[0]), nullptr);
 }
 
 TEST_F(Game001Test, WithoutAStatusBarTheRoundStillEnds) {

@@ -109,10 +109,15 @@ class StreetTaskBoardTest : public ShellTest {
         for (const audio::Call& c : audioLog().callsOf(audio::Op::PlayEffect)) n += c.file == file;
         return n;
     }
+    // The router comes on within 0.75 s (it may already be fading on into the scene it routes to).
     bool middleIsNext() {
-        runMs(750);
-        engine::Scene* running = director().runningScene();
-        return running && !running->children().empty() && dynamic_cast<Middle*>(running->children()[0]);
+        for (std::int64_t ms = 0; ms < 750; ms += kFrameMs) {
+            frame();
+            engine::Scene* running = director().runningScene();
+            if (running && !running->children().empty() && dynamic_cast<Middle*>(running->children()[0]))
+                return true;
+        }
+        return false;
     }
 };
 
