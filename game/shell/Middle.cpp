@@ -5,6 +5,7 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
+#include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
@@ -36,6 +37,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneWelcome, &Welcome::scene},
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
+        {kNextSceneDressUp, &DressUp::scene},
     };
 }
 
