@@ -5,6 +5,7 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
+#include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
 #include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
@@ -38,6 +39,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
         {kNextSceneGame001, &Game001::scene},
+        {kNextSceneDressUp, &DressUp::scene},
     };
 }
 
