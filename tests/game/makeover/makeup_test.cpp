@@ -20,6 +20,8 @@
 #include "platform/engine/resources/file_utils.h"
 #include "game/shell/shell_fixture.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
+#include "game/shell/PhotoHook.h"
 
 namespace {
 
@@ -65,6 +67,17 @@ class MakeUpTest : public ShellTest {
         d.beginTouch(0, p);
         d.endTouch(0, p);
         runMs(500);  // the strip settles under the finger's tap too
+    }
+    // Waits out the camera's flash, then taps the photo panel's close button.
+    void closePhotoPanel(MakeUp* m) {
+        auto* panel = dynamic_cast<JXSnapshotLayer*>(m->childByTag(PhotoHook::kPanelTag));
+        ASSERT_NE(panel, nullptr);
+        runMs(750);
+        ASSERT_TRUE(panel->closeButton->isVisible());
+        const engine::Rect box = panel->closeButton->nodeToWorldTransform().apply(
+            engine::Rect(Point(), panel->closeButton->contentSize()));
+        tap(Point(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+        EXPECT_FALSE(panel->isVisible());
     }
     void drag(const Point& from, const Point& to, int steps = 4) {
         engine::TouchDispatcher& d = director().touchDispatcher();
@@ -332,6 +345,7 @@ TEST_F(MakeUpTest, ResetKeepsThePageClearsAccessoriesAndLayersAndTheMenuStillWor
     tap(kMenuButton);
     EXPECT_TRUE(m->popMenu->isOpened());
     m->screenShot();
+    closePhotoPanel(m);
     EXPECT_TRUE(m->popMenu->isVisible());
     EXPECT_TRUE(m->pagerLayer->isVisible());
     // A "no" changes nothing.
@@ -345,7 +359,10 @@ TEST_F(MakeUpTest, TheCameraHidesTheControlsUntilThePhotoPanelCloses) {
     ASSERT_NE(m, nullptr);
     tap(kHairOpener);
     m->onButtonClick(m->popMenu->getItemByTag(MakeUp::kTagCamera));
-    // The panel answered at once: everything is back but the list.
+    EXPECT_FALSE(m->popMenu->isVisible());
+    EXPECT_FALSE(m->pagerLayer->isVisible());
+    closePhotoPanel(m);
+    // The panel closed: everything is back but the list.
     EXPECT_TRUE(m->popMenu->isVisible());
     EXPECT_TRUE(m->pagerLayer->isVisible());
     EXPECT_EQ(m->sideList, nullptr);
