@@ -532,3 +532,26 @@ TEST_F(MakeUpPaintingTest, TheLayersStayForTheNextVisitAndGoWithTheTitle) {
     for (int tool = 0; tool < kToolCount; ++tool)
         EXPECT_EQ(layerPixel(fresh->layerOf(tool), kLips).a, 0) << tool;
 }
+
+// On screen: the bare lips show the face, a lipstick stroke over them shows its colour there.
+TEST_F(MakeUpPaintingTest, TheScreenShowsTheBareFaceThenThePaintedLips) {
+    ASSERT_NE(gltest::context(768, 1024), nullptr);
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    frame();
+    const engine::Color4B face = gltest::pixel(int(kLips.x), int(kLips.y));
+    EXPECT_NEAR(face.r, 0xF0, 8);
+    EXPECT_NEAR(face.g, 0xC8, 8);
+    EXPECT_NEAR(face.b, 0xB0, 8);
+    turnTo(m, 6);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, kLipApplier);
+    moveThrough(
+        {kLipApplier + Point(0, 40), kLipApplier + Point(0, 90), kLipFinger, kLipFinger + Point(20, 0)});
+    d.endTouch(0, kLipFinger + Point(20, 0));
+    runMs(500);
+    const engine::Color4B lips = gltest::pixel(int(kLips.x), int(kLips.y));
+    EXPECT_NEAR(lips.r, kLipColour.r, 12);
+    EXPECT_NEAR(lips.g, kLipColour.g, 12);
+    EXPECT_NEAR(lips.b, kLipColour.b, 12);
+}
