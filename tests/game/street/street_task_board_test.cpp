@@ -51,6 +51,7 @@ class StreetTaskBoardTest : public ShellTest {
         engine::Scene* scene = Street::scene();
         if (!scene || scene->children().empty()) return nullptr;
         director().runWithScene(scene);
+        streetScene_ = scene;
         frame();
         for (int t = 1; t <= 4; ++t) {
             Progress::setDutyState(t, states[t - 1]);
@@ -109,11 +110,12 @@ class StreetTaskBoardTest : public ShellTest {
         for (const audio::Call& c : audioLog().callsOf(audio::Op::PlayEffect)) n += c.file == file;
         return n;
     }
-    bool middleIsNext() {
+    // The street faded out towards the router (which then goes on to the scene, when it has one).
+    bool leftTheStreet() {
         runMs(750);
-        engine::Scene* running = director().runningScene();
-        return running && !running->children().empty() && dynamic_cast<Middle*>(running->children()[0]);
+        return director().runningScene() != streetScene_;
     }
+    engine::Scene* streetScene_ = nullptr;
 };
 
 // ---- renewal -------------------------------------------------------------------------------------------
@@ -300,7 +302,7 @@ TEST_F(StreetTaskBoardTest, WaitingGiftWobblesSparklesAndLeadsToTwoToFourPrizes)
     EXPECT_EQ(g_randomMinPrizeCount, 2);
     EXPECT_EQ(g_randomMaxPrizeCount, 4);
     EXPECT_EQ(g_middleNextScene, kNextScenePrize);
-    EXPECT_TRUE(middleIsNext());
+    EXPECT_TRUE(leftTheStreet());
 }
 
 TEST_F(StreetTaskBoardTest, OpenTaskTapOpensItsExplanationWithItsVoiceAtMostOnceIn1500Ms) {
@@ -376,7 +378,6 @@ TEST_F(StreetTaskBoardTest, AcceptingATaskRoutesToItsScene) {
         kinds[c.task - 1] = c.kind;
         Street* s = street({-1, -1, -1, -1}, kinds);
         ASSERT_NE(s, nullptr);
-        engine::Scene* streetScene = director().runningScene();
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
         tapNode(board->getSubNodeByKey(QVUtils::stringAddInt("task_", c.task, 3)));
@@ -389,12 +390,12 @@ TEST_F(StreetTaskBoardTest, AcceptingATaskRoutesToItsScene) {
         EXPECT_EQ(g_flagDutySalonBool, c.underWay);
         if (c.next) {
             EXPECT_EQ(g_middleNextScene, c.next);
-            EXPECT_TRUE(middleIsNext());
+            EXPECT_TRUE(leftTheStreet());
         } else {
             EXPECT_TRUE(
                 logged("QVUtils: dutyExplainOkButtonOnClick: gameKinds004 " + std::to_string(c.kind)));
             runMs(750);
-            EXPECT_EQ(director().runningScene(), streetScene);
+            EXPECT_EQ(director().runningScene(), streetScene_);
         }
     }
 }
