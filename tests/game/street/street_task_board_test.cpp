@@ -110,10 +110,15 @@ class StreetTaskBoardTest : public ShellTest {
         for (const audio::Call& c : audioLog().callsOf(audio::Op::PlayEffect)) n += c.file == file;
         return n;
     }
-    // The street faded out towards the router (which then goes on to the scene, when it has one).
-    bool leftTheStreet() {
-        runMs(750);
-        return director().runningScene() != streetScene_;
+    // The router comes on within 0.75 s (it may already be fading on into the scene it routes to).
+    bool middleIsNext() {
+        for (std::int64_t ms = 0; ms < 750; ms += kFrameMs) {
+            frame();
+            engine::Scene* running = director().runningScene();
+            if (running && !running->children().empty() && dynamic_cast<Middle*>(running->children()[0]))
+                return true;
+        }
+        return false;
     }
     engine::Scene* streetScene_ = nullptr;
 };
@@ -302,7 +307,7 @@ TEST_F(StreetTaskBoardTest, WaitingGiftWobblesSparklesAndLeadsToTwoToFourPrizes)
     EXPECT_EQ(g_randomMinPrizeCount, 2);
     EXPECT_EQ(g_randomMaxPrizeCount, 4);
     EXPECT_EQ(g_middleNextScene, kNextScenePrize);
-    EXPECT_TRUE(leftTheStreet());
+    EXPECT_TRUE(middleIsNext());
 }
 
 TEST_F(StreetTaskBoardTest, OpenTaskTapOpensItsExplanationWithItsVoiceAtMostOnceIn1500Ms) {
@@ -390,7 +395,7 @@ TEST_F(StreetTaskBoardTest, AcceptingATaskRoutesToItsScene) {
         EXPECT_EQ(g_flagDutySalonBool, c.underWay);
         if (c.next) {
             EXPECT_EQ(g_middleNextScene, c.next);
-            EXPECT_TRUE(leftTheStreet());
+            EXPECT_TRUE(middleIsNext());
         } else {
             EXPECT_TRUE(
                 logged("QVUtils: dutyExplainOkButtonOnClick: gameKinds004 " + std::to_string(c.kind)));
