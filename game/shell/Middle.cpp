@@ -6,8 +6,10 @@
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
 #include "game/minigames/Game001.h"
+#include "game/makeover/MakeUp.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
+#include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
@@ -34,6 +36,8 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
         {kNextSceneGame001, &Game001::scene},
+        {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
+        {kNextSceneStreet, &Street::scene},
     };
 }
 

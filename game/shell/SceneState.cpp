@@ -1,5 +1,6 @@
 #include "game/shell/SceneState.h"
 
+#include "game/shell/PrizeScene.h"
 #include "platform/engine/base/array.h"
 
 int g_flagModel = 1;
@@ -75,6 +76,7 @@ unsigned char g_flagDutySalonBool = 0;
 unsigned char g_flagTaskWinIntoStreet = 0;
 int g_flagShow = 0;
 unsigned char g_isFromActivityToGame = 1;
+int g_flagWinPicShow = 0;
 
 namespace {
 
@@ -146,6 +148,11 @@ int* const kZeroInts[] = {
     &g_flagGirlFriendProp,
     &g_boyIsHere,
     &g_flagShow,
+    &g_flagWinPicShow,
+    &g_staticOrRandom,
+    &g_staticPrizeCount,
+    &g_randomMinPrizeCount,
+    &g_randomMaxPrizeCount,
 };
 
 }  // namespace
