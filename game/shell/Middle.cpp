@@ -5,8 +5,8 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
-#include "game/minigames/Game001.h"
 #include "game/makeover/MakeUp.h"
+#include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
 #include "game/street/Street.h"
@@ -35,9 +35,9 @@ constexpr MusicRow kMusicRows[] = {
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
-        {kNextSceneGame001, &Game001::scene},
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
+        {kNextSceneGame001, &Game001::scene},
     };
 }
 

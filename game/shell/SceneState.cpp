@@ -75,8 +75,8 @@ bool g_winItEnter = false;
 unsigned char g_flagDutySalonBool = 0;
 unsigned char g_flagTaskWinIntoStreet = 0;
 int g_flagShow = 0;
-unsigned char g_isFromActivityToGame = 1;
 int g_flagWinPicShow = 0;
+unsigned char g_isFromActivityToGame = 1;
 
 namespace {
 
