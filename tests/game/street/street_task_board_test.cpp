@@ -379,6 +379,8 @@ TEST_F(StreetTaskBoardTest, AcceptingATaskRoutesToItsScene) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.task) + "/" + std::to_string(c.kind));
         freshProcess();
+        // The router stays on its loading picture, whichever scenes exist by now.
+        Middle::setSceneFactory(c.next, nullptr);
         int kinds[4] = {1, 1, 1, 1};
         kinds[c.task - 1] = c.kind;
         Street* s = street({-1, -1, -1, -1}, kinds);
