@@ -11,6 +11,7 @@
 #include "framework/core/QVUtils.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/director/scheduler.h"
+#include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/texture_cache.h"
 #include "platform/skeleton/page_texture.h"
 
@@ -33,10 +34,16 @@ void addOptionsPath(PreloadJsonResourceInfo& result, const cJSON* options, const
     if (const char* path = QVLayerJson::getJsonOptionsPath(options, member)) addPath(result, path);
 }
 
-// Parsed quietly: the preloader reports nothing, whatever it is given.
+// The preloader reports nothing, whatever it is given: missing files are passed over before the
+// file reader would log them, and text that is not JSON is dropped without a line.
+std::unique_ptr<char[]> readQuietly(const std::string& file, int* length) {
+    if (file.empty() || !engine::FileUtils::shared().exists(file)) return nullptr;
+    return jx::_Util_readFile(file, length);
+}
+
 jx::JsonPtr readJsonQuietly(const std::string& file) {
     int length = 0;
-    std::unique_ptr<char[]> text = jx::_Util_readFile(file, &length);
+    std::unique_ptr<char[]> text = readQuietly(file, &length);
     if (!text) return nullptr;
     return jx::JsonPtr(cJSON_ParseWithLength(text.get(), static_cast<size_t>(length)));
 }
@@ -116,8 +123,11 @@ void QVLayerJsonPreload::parseJsonThreadRun() {
         std::unique_ptr<PreloadJsonResourceInfo> result;
         if (request->phaseOneResult) {
             result.reset(request->phaseOneResult);
-            for (const auto& [jsonFile, atlasFile] : result->skeletonFiles)
-                QVSkeletonDataCache::getInstance()->addSkeletonData(jsonFile, atlasFile);
+            engine::FileUtils& files = engine::FileUtils::shared();
+            for (const auto& [jsonFile, atlasFile] : result->skeletonFiles) {
+                if (files.exists(jsonFile) && files.exists(atlasFile))
+                    QVSkeletonDataCache::getInstance()->addSkeletonData(jsonFile, atlasFile);
+            }
             result->skeletonsReady = true;
             request.reset();
         } else {
@@ -204,7 +214,7 @@ void QVLayerJsonPreload::parseJsonNode(const cJSON* widget, bool atlasMode, Prel
 
 void QVLayerJsonPreload::parseAtlasFile(const std::string& atlasFile, PreloadJsonResourceInfo& result) {
     int length = 0;
-    std::unique_ptr<char[]> text = jx::_Util_readFile(atlasFile, &length);
+    std::unique_ptr<char[]> text = readQuietly(atlasFile, &length);
     if (!text) return;
     const std::string folder = QVUtils::getFilePath(atlasFile);
     // A page name is a line that follows an empty one; text after the last line feed is ignored.
@@ -263,8 +273,9 @@ void QVLayerJsonPreload::onCheckPreloadTimer(float) {
     if (--pendingCount == 0) unscheduleTimer();
 }
 
-void QVLayerJsonPreload::onAsyncLoadImageCallback(engine::Texture*) {
+void QVLayerJsonPreload::onAsyncLoadImageCallback(engine::Texture* texture) {
     if (!currentResult) return;
+    if (texture) currentResult->loadedTextures.emplace_back(texture);
     ++loadedImages;
     // At least: a result without pictures counts its one call made at once.
     if (loadedImages >= static_cast<int>(currentResult->texturePaths.size()))

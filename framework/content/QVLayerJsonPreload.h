@@ -15,13 +15,13 @@
 #include <set>
 #include <string>
 
+#include <vector>
+
 #include "platform/engine/base/ref.h"
+#include "platform/engine/base/ref_ptr.h"
+#include "platform/engine/gl/texture.h"
 
 struct cJSON;
-
-namespace engine {
-class Texture;
-}
 
 struct PreloadJsonResourceInfo;
 
@@ -45,6 +45,9 @@ struct PreloadJsonResourceInfo {
     // Skeleton JSON file to its atlas; the first atlas named for a file wins.
     std::map<std::string, std::string> skeletonFiles;
     bool skeletonsReady = false;
+    // The pictures loaded for it, held until it is delivered: freeing unused textures between the
+    // two phases must not take the skeletons' pages away. Released on the rendering thread.
+    std::vector<engine::RefPtr<engine::Texture>> loadedTextures;
 };
 
 class QVLayerJsonPreload : public engine::Ref {
