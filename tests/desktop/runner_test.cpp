@@ -1,11 +1,15 @@
 // End to end: the glimora program played headless, its screenshots read back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +60,33 @@ class RunnerTest : public ::testing::Test {
         int status = pclose(pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
+    }
+
+    // Runs glimora headless with Mesa's own rasteriser threads (as a player's machine runs it) and
+    // answers the run's peak resident memory in kB; -1 when it did not exit 0.
+    long peakMemoryKb(const std::vector<std::string>& arguments) {
+        std::vector<std::string> words = {program_, "--headless", "--out", (folder_ / "memory").string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) envp.push_back(*e);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        return usage.ru_maxrss;
     }
 
     // True when the run met every colour check it made, and made at least one.
@@ -132,6 +163,17 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
         << r.output;
     EXPECT_TRUE(decode(folder_ / "shots" / "01-launch.png"));
     EXPECT_TRUE(decode(folder_ / "shots" / "contact-sheet.png"));
+}
+
+TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
+    // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
+    // every frame (a gigabyte over these 5,000 of the title).
+    long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
+    long longRun = peakMemoryKb({"--frames", "5000", "--size", "320x480"});
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 30 * 1024)
+        << "peak after 500 frames " << shortRun << " kB, after 5000 " << longRun << " kB";
 }
 
 TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {
