@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -153,6 +154,55 @@ TEST_F(RunnerTest, BadScriptIsAUsageError) {
     Outcome r = run("--script " + script.string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("bad.txt: line 1: tap takes 2 arguments"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerTest, BadCommandLinesExitTwoNamingWhatIsWrong) {
+    fs::path empty = folder_ / "empty.txt", comments = folder_ / "comments.txt",
+             locked = folder_ / "locked.txt";
+    std::ofstream(empty) << "";
+    std::ofstream(comments) << "# size 240x320\n# nothing to do\n";
+    std::ofstream(locked) << "1 back\n";
+    fs::permissions(locked, fs::perms::none);
+    bool root = ::geteuid() == 0;  // root reads whatever the permissions say
+    fs::path notPack = folder_ / "notpack";
+    fs::create_directories(notPack);
+    struct Case {
+        std::string arguments;
+        std::string environment;  // "" runs headless
+        std::string says;
+    } cases[] = {
+        {"--script " + folder_.string(), "", folder_.string() + " is a folder, not a script"},
+        {"--script " + empty.string(), "", empty.string() + " holds no events"},
+        {"--script " + comments.string(), "", comments.string() + " holds no events"},
+        {"--script " + (folder_ / "none.txt").string(), "",
+         "cannot read " + (folder_ / "none.txt").string() + ": No such file or directory"},
+        {"--assets " + (folder_ / "gone").string(), "", (folder_ / "gone").string() + " is not a folder"},
+        {"--assets " + notPack.string(), "", notPack.string() + " is not a Glimora asset pack"},
+        {"--window --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         std::getenv("GLIMORA_RUNNER_WINDOW") ? "there is no display" : "built without SDL2"},
+        {"--frames 1 --write-script " + (folder_ / "no" / "such" / "folder.txt").string(), "",
+         "--write-script: cannot write " + (folder_ / "no" / "such" / "folder.txt").string() +
+             ": No such file or directory"},
+        {"--size=320x", "", "--size wants WxH"},
+        {"--tour=1", "", "--tour takes no value"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments, c.environment);
+        EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("frames:"), std::string::npos) << c.arguments << ": it played";
+    }
+    if (!root) {
+        Outcome r = run("--script " + locked.string());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("cannot read " + locked.string() + ": Permission denied"), std::string::npos)
+            << r.output;
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    // Joined values play like separate ones.
+    Outcome joined = run("--frames=3 --size=320x480");
+    EXPECT_EQ(joined.status, 0) << joined.output;
+    EXPECT_NE(joined.output.find("frames: 3\n"), std::string::npos) << joined.output;
 }
 
 TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
