@@ -19,6 +19,7 @@
 #include "platform/engine/nodes/scene.h"
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
+#include "support/photo_panel.h"
 #include "uikit/JXPopupMenu.h"
 
 namespace {
@@ -372,6 +373,11 @@ TEST_F(DressUpTest, ResetBringsBackTheDefaultsKeepsHairEyesMenuAndCamera) {
     runMs(250);
     EXPECT_TRUE(d->popMenu->isOpened());
     tap(d->popMenu->getItemByTag(DressUp::kTagCamera));
+    EXPECT_FALSE(d->popMenu->isVisible());
+    JXSnapshotLayer* panel = phototest::panelOf(d);
+    ASSERT_NE(panel, nullptr);
+    runMs(750);  // the flash
+    tapAt(phototest::closePoint(panel));
     EXPECT_TRUE(d->popMenu->isVisible()) << "the photo panel's close brought the controls back";
     EXPECT_TRUE(d->scrollMenu->isVisible());
     EXPECT_TRUE(d->bottomBar->isVisible());

@@ -253,10 +253,10 @@ TEST_F(StreetTaskBoardTest, GiftStates) {
         SCOPED_TRACE(c.name);
         freshProcess();
         TempStore store;
+        Street* s = street(c.states, kinds);  // the day's renewal on entry clears the gift
+        ASSERT_NE(s, nullptr);
         Progress::setIsWinAllPrize(c.allWon);
         Progress::setIsGetTodayPrize(c.taken);
-        Street* s = street(c.states, kinds);
-        ASSERT_NE(s, nullptr);
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
         std::set<std::string> shown = visibleOf(board, "gift");

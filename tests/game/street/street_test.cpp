@@ -24,6 +24,7 @@
 #include "platform/skeleton/animation_state.h"
 #include "../shell/shell_fixture.h"
 #include "support/gl_test_context.h"
+#include "support/photo_panel.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
 
@@ -210,6 +211,9 @@ TEST_F(Street, ComingBackRestoresThePlaceAndShowsAReaction) {
     } reactions[] = {{"Touchhair", "sound/dub_girl_b_05.mp3"},
                      {"Giggle", "sound/dub_common_04.mp3"},
                      {"Pungirl", "sound/dub_girl_b_04.mp3"}};
+    // A first visit renews the day's tasks (drawing their kinds), so the visits below draw only
+    // the reaction.
+    ASSERT_NE(enter(), nullptr);
     for (int draw = 0; draw < 3; ++draw) {
         SCOPED_TRACE(draw);
         g_flagModel = 4;
@@ -412,6 +416,14 @@ TEST_F(Street, TheCameraHidesTheControlsAndTheClosedPhotoBringsThemBack) {
     host_->clearRequests();
     s->onButtonClick(s->m_popupMenu->getItemByTag(::Street::kTagCamera));
     EXPECT_TRUE(played("sound/camera.wav") || played("sound/camera.mp3"));
+    EXPECT_FALSE(s->m_popupMenu->isVisible());
+    EXPECT_FALSE(s->m_taskButton->isVisible());
+    EXPECT_FALSE(s->m_callButton->isVisible());
+    JXSnapshotLayer* panel = phototest::panelOf(s);
+    ASSERT_NE(panel, nullptr);
+    runMs(750);  // the flash
+    tap(phototest::closePoint(panel));
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(s->m_popupMenu->isVisible());
     EXPECT_TRUE(s->m_taskButton->isVisible());
     EXPECT_TRUE(s->m_callButton->isVisible());
