@@ -27,6 +27,7 @@
 #include "support/gl_test_context.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 
 namespace {
 
@@ -406,24 +407,6 @@ TEST_F(Street, RatingMoreGamesAndTheMenuButton) {
     EXPECT_EQ(requestsOf(QVActionTypeShowMoreGameDialog).size(), 1u);
 }
 
-TEST_F(Street, TheCameraHidesTheControlsAndTheClosedPhotoBringsThemBack) {
-    ::Street* s = enter();
-    ASSERT_NE(s, nullptr);
-    audioLog().clearCalls();
-    host_->clearRequests();
-    s->onButtonClick(s->m_popupMenu->getItemByTag(::Street::kTagCamera));
-    EXPECT_TRUE(played("sound/camera.wav") || played("sound/camera.mp3"));
-    EXPECT_TRUE(s->m_popupMenu->isVisible());
-    EXPECT_TRUE(s->m_taskButton->isVisible());
-    EXPECT_TRUE(s->m_callButton->isVisible());
-    EXPECT_TRUE(s->m_callButton->isEnabled());
-    EXPECT_EQ(requestsOf(QVActionTypeShowChartboost).size(), 1u);
-    for (engine::Node* child : s->children()) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(child);
-        EXPECT_FALSE(sprite && !dynamic_cast<QVBase*>(child)) << "the photo's title picture is gone";
-    }
-}
-
 // The phone dialog open on the street: its layout.
 QVLayerJson* phoneLayout(::Street* s) {
     for (engine::Node* child : s->children()) {
@@ -657,6 +640,34 @@ TEST_F(Street, AnEmptyPackGivesAQuietStreet) {
     EXPECT_TRUE(logged("QVUtils: initStreetHouse: show/street/street/panoramas/panoramas.plist"));
     EXPECT_TRUE(logged("QVUtils: phoneButtonOnClick: Json/selectPeople.json"));
     EXPECT_TRUE(logged("QVUtils: showSelectShowSceneDialog: Json/selectShowScene.json"));
+}
+
+TEST_F(Street, TheCameraHidesTheControlsAndTheClosedPhotoBringsThemBack) {
+    ::Street* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->m_snapshotLayer, nullptr);
+    EXPECT_EQ(s->m_snapshotLayer->zOrder(), ::Street::kSnapshotZ);
+    audioLog().clearCalls();
+    host_->clearRequests();
+    s->onButtonClick(s->m_popupMenu->getItemByTag(::Street::kTagCamera));
+    EXPECT_TRUE(played("sound/camera.wav") || played("sound/camera.mp3"));
+    EXPECT_FALSE(s->m_popupMenu->isVisible());
+    EXPECT_FALSE(s->m_taskButton->isVisible());
+    EXPECT_FALSE(s->m_callButton->isVisible());
+    EXPECT_FALSE(s->m_callButton->isEnabled());
+    for (engine::Node* child : s->children()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        EXPECT_FALSE(sprite && !dynamic_cast<QVBase*>(child)) << "the photo's title picture is gone";
+    }
+    runMs(750);  // past the flash
+    JXSnapshotLayer* panel = s->m_snapshotLayer;
+    ASSERT_TRUE(panel->closeButton && panel->closeButton->isVisible());
+    tap(centreOf(panel->closeButton));
+    EXPECT_TRUE(s->m_popupMenu->isVisible());
+    EXPECT_TRUE(s->m_taskButton->isVisible());
+    EXPECT_TRUE(s->m_callButton->isVisible());
+    EXPECT_TRUE(s->m_callButton->isEnabled());
+    EXPECT_EQ(requestsOf(QVActionTypeShowChartboost).size(), 1u);
 }
 
 }  // namespace
