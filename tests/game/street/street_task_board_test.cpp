@@ -254,9 +254,10 @@ TEST_F(StreetTaskBoardTest, GiftStates) {
         freshProcess();
         TempStore store;
         Progress::setIsWinAllPrize(c.allWon);
-        Progress::setIsGetTodayPrize(c.taken);
         Street* s = street(c.states, kinds);
         ASSERT_NE(s, nullptr);
+        // After the street's build: its daily renewal may have given the gift back.
+        Progress::setIsGetTodayPrize(c.taken);
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
         std::set<std::string> shown = visibleOf(board, "gift");

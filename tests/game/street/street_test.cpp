@@ -218,10 +218,17 @@ TEST_F(Street, ComingBackRestoresThePlaceAndShowsAReaction) {
         g_flagEnterFromWelcome = 0;
         g_streetScrollPos = -3000;
         audioLog().clearCalls();
-        engine::RandomScript script({draw});
-        ::Street* s = enter();
+        // Entered straight from a still scene (the title's particles draw numbers every frame);
+        // every draw of the entry gives the same number (the task board may draw too).
+        QVUtils::showScene(engine::Scene::create(), 0);
+        frame();
+        g_flagEnterFromWelcome = 0;
+        g_streetScrollPos = -3000;
+        engine::RandomScript script(std::vector<int>(64, draw));
+        QVUtils::showScene(::Street::scene(), 0);
+        frame();
+        ::Street* s = running();
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(script.remaining(), 0u);
         EXPECT_FLOAT_EQ(s->m_streetScroll->position().x, -3000);
         EXPECT_FLOAT_EQ(s->m_panorama->position().x, -1800);
         EXPECT_FALSE(s->m_followPanorama) << "no glide";
