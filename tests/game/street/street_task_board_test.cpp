@@ -253,9 +253,10 @@ TEST_F(StreetTaskBoardTest, GiftStates) {
         SCOPED_TRACE(c.name);
         freshProcess();
         TempStore store;
-        Street* s = street(c.states, kinds);  // the day's renewal on entry clears the gift
-        ASSERT_NE(s, nullptr);
         Progress::setIsWinAllPrize(c.allWon);
+        Street* s = street(c.states, kinds);
+        ASSERT_NE(s, nullptr);
+        // After the street's build: its daily renewal may have given the gift back.
         Progress::setIsGetTodayPrize(c.taken);
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
