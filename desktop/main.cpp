@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimora: %s\n", parsed.error.c_str());
         return runner::kExitUsage;
     }
-    const runner::Options& options = parsed.options;
+    runner::Options options = parsed.options;
     if (options.help) {
         std::fputs(runner::usage(argv[0]).c_str(), stdout);
         return runner::kExitOk;
@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
             return runner::kExitUsage;
         }
         scripted = std::move(script.events);
+        if (!options.sizeGiven && !script.sizes.empty())
+            options.width = script.sizes.front().width, options.height = script.sizes.front().height;
     } else if (options.tour) {
+        // A tour plays the same every run: the daily board, the gifts and anything else that
+        // looks at the date or at the saved progress see the same day and a new player.
+        if (options.startSeconds < 0) options.startSeconds = runner::kTourStartSeconds;
         std::string error;
         if (!runner::buildTour(runner::tourSteps(), scripted, error)) {
             std::fprintf(stderr, "glimora: %s\n", error.c_str());
@@ -91,7 +96,8 @@ int main(int argc, char** argv) {
 
     if (!options.writeScript.empty()) {
         std::ofstream out(options.writeScript);
-        out << "# glimora events played\n" << runner::writeScript(played);
+        out << runner::writeSizeLine({{options.width, options.height}}) << "# glimora events played\n"
+            << runner::writeScript(played);
     }
     std::fputs(runner::describe(report).c_str(), stdout);
     if (options.monkey > 0) printMonkeyReport(monkey, options, session);
@@ -106,6 +112,7 @@ int main(int argc, char** argv) {
     }
     std::printf("host folder (mail, album, host.log): %s\n", session.out.c_str());
     runner::closeSession();
-    if (status == runner::kExitOk && !report.misses.empty()) status = runner::kExitFailed;
+    if (status == runner::kExitOk && (!report.misses.empty() || !report.missing.empty()))
+        status = runner::kExitFailed;
     return status;
 }

@@ -9,12 +9,12 @@ namespace runner {
 
 namespace {
 
-struct ScreenSize {
+struct NamedSize {
     const char* name;
     int width, height;
 };
 
-constexpr ScreenSize kSizes[] = {
+constexpr NamedSize kSizes[] = {
     {"phone, small (old Android)", 320, 480},
     {"phone, WVGA", 480, 800},
     {"phone, qHD", 540, 960},
@@ -80,7 +80,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         } else if (takesValue("--size")) {
             if (!readSize(value, o.width, o.height))
                 return fail("--size wants WxH, each 1 to 4096 (see --help)");
-            ++i;
+            o.sizeGiven = true, ++i;
         } else if (takesValue("--frames")) {
             if (!readInteger(value, 0, kMaxFrames, n)) return fail("--frames wants a count");
             o.frames = int(n), ++i;
@@ -147,9 +147,15 @@ std::string usage(const char* program) {
         "origin lower left; TIME in seconds, or +SECONDS after the previous line):\n"
         "  TIME down|move|up|cancel FINGER X Y    TIME tap X Y    TIME drag X1 Y1 X2 Y2 SECONDS\n"
         "  TIME back | menu | pause | resume | lose-context | quit    TIME shot NAME\n"
-        "  TIME expect X Y RRGGBB [TOLERANCE]   the screen's colour there (a miss fails the run)\n\n"
+        "  TIME expect X Y RRGGBB [TOLERANCE]   the screen's colour there (a miss fails the run)\n"
+        "On a widget found by its layout name (or tag:N for a node's tag) in the running scene, DX DY\n"
+        "moving the point from its centre in the widget's own points (a missing name fails the run):\n"
+        "  TIME tap-node NAME [DX DY]    TIME drag-node NAME [DX DY] BY_X BY_Y SECONDS\n"
+        "  TIME expect-node NAME [DX DY] RRGGBB [TOLERANCE]\n"
+        "A first line \"# size WxH [WxH...]\" names the sizes a script was written for; the first is\n"
+        "played unless --size says otherwise.\n\n"
         "Screen sizes:\n";
-    for (const ScreenSize& s : kSizes) {
+    for (const NamedSize& s : kSizes) {
         char line[96];
         std::snprintf(line, sizeof line, "  %4dx%-5d %s\n", s.width, s.height, s.name);
         text += line;

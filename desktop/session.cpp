@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/launch.h"
+#include "desktop/tour.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref.h"
@@ -37,7 +38,18 @@ bool openSession(const Options& options, Session& session, std::string& error) {
 
     engine::FileUtils& files = engine::FileUtils::shared();
     files.setAssetRoot(session.assets);
-    files.setWritableFolder(session.out + "/writable/");
+    std::string writable = session.out + "/writable/";
+    if (options.tour) {
+        // The tour starts from a new player's store, and leaves the player's own alone.
+        writable = session.out + "/" + kTourStoreFolder + "/";
+        fs::remove_all(writable, fail);
+        fs::create_directories(writable, fail);
+        if (fail) {
+            error = "cannot make " + writable + ": " + fail.message();
+            return false;
+        }
+    }
+    files.setWritableFolder(writable);
 
     auto desktop = std::make_unique<host::DesktopHost>(session.out);
     desktop->setYesNoAnswer(options.yesNo == 'Y');

@@ -7,6 +7,7 @@
 #include "framework/core/qv_log.h"
 #include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
+#include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
 #include "game/street/Street.h"
@@ -38,6 +39,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
         {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneGame001, &Game001::scene},
     };
 }
 

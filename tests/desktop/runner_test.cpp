@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "desktop/script.h"
+#include "desktop/tour.h"
 #include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/resources/image.h"
@@ -52,6 +56,16 @@ class RunnerTest : public ::testing::Test {
         int status = pclose(pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
+    }
+
+    // True when the run met every colour check it made, and made at least one.
+    static bool everyCheckMet(const std::string& output) {
+        std::size_t at = output.find("colours: ");
+        int met = -1, made = -2;
+        if (at == std::string::npos ||
+            std::sscanf(output.c_str() + at, "colours: %d of %d", &met, &made) != 2)
+            return false;
+        return met == made && made > 0 && output.find("target missing") == std::string::npos;
     }
 
     static engine::RefPtr<engine::Image> decode(const fs::path& png) {
@@ -118,6 +132,66 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
         << r.output;
     EXPECT_TRUE(decode(folder_ / "shots" / "01-launch.png"));
     EXPECT_TRUE(decode(folder_ / "shots" / "contact-sheet.png"));
+}
+
+TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {
+    // The 4:3 design shape, and the tall phones whose title uses the narrow layout.
+    for (const char* size : {"768x1024", "720x1280", "1080x2340"}) {
+        Outcome r = run(std::string("--tour --size ") + size + " --out " + (folder_ / size).string());
+        EXPECT_EQ(r.status, 0) << size << "\n" << r.output;
+        EXPECT_TRUE(everyCheckMet(r.output)) << size << "\n" << r.output;
+    }
+}
+
+TEST_F(RunnerTest, NamedTargetMissingFromTheSceneFailsTheRunNamingIt) {
+    fs::path script = folder_ / "missing.txt";
+    std::ofstream(script) << "# size 240x320\n0.5 tap-node nowhere\n0.6 expect-node tag:4242 000000\n";
+    Outcome r = run("--script " + script.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("target missing at 0.500 s: no widget \"nowhere\" in Splash"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("target missing at 0.600 s: no node with tag:4242 in Splash"), std::string::npos)
+        << r.output;
+    // The size line chose the screen.
+    engine::RefPtr<engine::Image> shot = decode(folder_ / "shots" / "final.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 240);
+    EXPECT_EQ(shot->height(), 320);
+}
+
+// Every script under tests/desktop/scripts plays at each size its first line names (the design
+// size when it names none) from a new player's store, on a fixed day and seed, and meets every
+// check it makes.
+TEST_F(RunnerTest, SceneScripts) {
+    const char* source = std::getenv("GLIMORA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    fs::path folder = fs::path(source) / "tests" / "desktop" / "scripts";
+    std::vector<fs::path> scripts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_FALSE(scripts.empty()) << "no scripts in " << folder;
+    int played = 0;
+    for (const fs::path& script : scripts) {
+        runner::ParseResult parsed = runner::readScriptFile(script.string());
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        std::vector<runner::ScreenSize> sizes = parsed.sizes;
+        if (sizes.empty()) sizes.push_back({768, 1024});
+        for (const runner::ScreenSize& size : sizes) {
+            std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
+            fs::path out = folder_ / (script.stem().string() + "-" + shape);
+            Outcome r = run("--script " + script.string() + " --size " + shape + " --out " + out.string() +
+                            " --start-time " + std::to_string(runner::kTourStartSeconds) + " --seed 1");
+            EXPECT_EQ(r.status, 0) << script.filename() << " at " << shape << "\n" << r.output;
+            EXPECT_EQ(r.output.find("colour miss"), std::string::npos)
+                << script.filename() << " at " << shape;
+            EXPECT_EQ(r.output.find("target missing"), std::string::npos)
+                << script.filename() << " at " << shape;
+            ++played;
+            fs::remove_all(out);
+        }
+    }
+    std::printf("scene scripts: %d runs of %zu scripts\n", played, scripts.size());
 }
 
 TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {

@@ -92,6 +92,14 @@ bool readPictureOptions(const std::vector<std::string>& words, std::size_t from,
         } else if ((key == "atlas" || key == "sheet") && !value.empty()) {
             e.atlas = value;
             e.shape = key;
+        } else if (key == "box") {
+            int x = 0, y = 0, bw = 0, bh = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%d,%d,%d,%d%c", &x, &y, &bw, &bh, &tail) != 4 || bw <= 0 ||
+                bh <= 0)
+                return what = "box wants X,Y,W,H", false;
+            e.hasBox = true;
+            e.boxX = x, e.boxY = y, e.boxW = bw, e.boxH = bh;
         } else if (key == "glyphs" && !value.empty()) {
             e.glyphs = value;
             e.shape = "glyphs";

@@ -18,7 +18,8 @@
 // Picture options: clear (transparent ground), rgb (no alpha channel), shape=rect|disc|brush|
 // corner|frame|blank|atlas|sheet|glyphs, anchor=AX,AY (marked with a cross), colour=RRGGBB,
 // atlas=PATH (draws the atlas's regions), sheet=PATH (draws the frames of a sprite-sheet property
-// list), glyphs=TEXT (one glyph a cell, cells side by side).
+// list), glyphs=TEXT (one glyph a cell, cells side by side), box=X,Y,W,H (a flat opaque
+// rectangle in the colour, no name on it; x, y from the top-left corner).
 #pragma once
 
 #include <string>
@@ -42,7 +43,9 @@ struct Entry {
     unsigned colour = 0;  // 0xRRGGBB
     std::string atlas;    // shape=atlas: the atlas whose regions are drawn; shape=sheet: the sheet
     std::string glyphs;   // shape=glyphs
-    std::string origin;   // "file:line", for messages
+    bool hasBox = false;
+    int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
+    std::string origin;  // "file:line", for messages
 };
 
 struct Rule {
