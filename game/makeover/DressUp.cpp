@@ -404,6 +404,13 @@ void DressUp::initPopMenu() {
     popMenu->setVerticalItemTags({kTagMusic, kTagReset, kTagCamera, kTagRate});
     popMenu->musicButtonStatus();
     addChild(popMenu, kMenuZ);
+    PhotoHook::panelOf(this, photoOwner());
+}
+
+PhotoHook::OwnerHandler DressUp::photoOwner() {
+    return PhotoHook::OwnerHandler(
+        this, [this](engine::Node* sender) { onButtonClick(sender); },
+        engine::CallbackKey::of(&DressUp::onButtonClick));
 }
 
 // ---- scene hooks ------------------------------------------------------------------------------------
@@ -740,10 +747,7 @@ void DressUp::screenShot() {
         title->setPosition(engine::Point(win.width - origin.x - 20, 20));
         addChild(title.get());
     }
-    PhotoHook::snapShow(parent() ? parent() : this, engine::Rect(), true, true,
-                        PhotoHook::OwnerHandler(
-                            this, [this](engine::Node* sender) { onButtonClick(sender); },
-                            engine::CallbackKey::of(&DressUp::onButtonClick)));
+    PhotoHook::snapShow(this, engine::Rect(), true, true, photoOwner());
     if (title) title->removeFromParent();
 }
 
