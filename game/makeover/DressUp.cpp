@@ -291,10 +291,10 @@ bool DressUp::initModelLayer() {
         QVBase* marker = QVBase::convertToQVBase(modelLayout->getSubNodeByKey("eye"));
         if (marker) eye->setScale(marker->getSavedScaleX());
     }
-    placeOnModel(numbered("makeUp/model/eyeLid", girl), "eyeLid", true, true);
-    placeOnModel(numbered("makeUp/model/eyeBase", girl), "eyeBase", true, true);
-    placeOnModel("makeUp/model/eyeWhite.png", "eyeWhite", true, true);
-    placeOnModel("makeUp/model/lashDefault.png", "lashDefault", true, true);
+    placeOnModel(numbered("makeUp/model/eyeLid", girl), "eyeLid", true, false);
+    placeOnModel(numbered("makeUp/model/eyeBase", girl), "eyeBase", true, false);
+    placeOnModel("makeUp/model/eyeWhite.png", "eyeWhite", true, false);
+    placeOnModel("makeUp/model/lashDefault.png", "lashDefault", true, false);
     return true;
 }
 
@@ -352,7 +352,7 @@ void DressUp::winkEye() {
     engine::Node* lashes = modelLayout->getSubNodeByKey("lashDefault");
     const int z = lashes ? lashes->zOrder() + 1 : kUseKeyZ;
     closedEyeSprite =
-        placeOnModel(numbered("dressUp/closedEye/", PBase::getModelInt()), "closedEye", true, true, z);
+        placeOnModel(numbered("dressUp/closedEye/", PBase::getModelInt()), "closedEye", true, false, z);
     if (closedEyeSprite) {
         closedEyeSprite->setTag(kClosedEyeTag);
         closedEyeSprite->setVisible(false);
@@ -695,7 +695,7 @@ void DressUp::onButtonClick(engine::Node* item) {
             break;
         case kTagRate:
             if (popMenu) popMenu->closeMenu(true, false);
-            QVUtils::promptForRating(nullptr, kRatingMessage, GameSettings::kStorePageLink, true);
+            QVUtils::promptForRating(nullptr, kRatingMessage, GameSettings::kStorePageLink, false);
             break;
         case kTagMoreGame:
             if (popMenu) popMenu->closeMenu(true, false);
