@@ -776,15 +776,9 @@ void MakeUp::onScrollItemTouchAble(engine::Node* item, engine::Touch* touch) {
     if (drawLayer) drawLayer->setVisible(false);
     cottonInUse = false;
     base->setUserTag(-1);
-    engine::RefPtr<engine::Touch> held(touch);
-    engine::RefPtr<engine::Node> applier(item);
-    item->runAction(
-        engine::Sequence::create(engine::Delay::create(kDragDelaySeconds),
-                                 engine::CallFunc::create(engine::Callback<void()>([this, applier, held] {
-                                     onScrollItemDragActionTimer(applier.get(), held.get());
-                                 }))));
     if (currentPage == 1 || currentPage == 2) {
-        // Touching the liner or shadow applier opens its colour list.
+        // Touching the liner or shadow applier opens its colour list. Tapped before the drag
+        // timer starts: the tap's hop stops the applier's actions, the timer with them.
         engine::Node* opener = getScrollItemByKey(item, QVUtils::stringAddInt("clickgoods", item->tag(), 3));
         if (opener && opener->tag() != openListTag) {
             QVTouchEvent still;
@@ -792,6 +786,13 @@ void MakeUp::onScrollItemTouchAble(engine::Node* item, engine::Touch* touch) {
             onScrollItemClickTo(opener, &still);
         }
     }
+    // The timer runs on the applier, so the applier outlives it; the touch is kept for it.
+    engine::RefPtr<engine::Touch> held(touch);
+    item->runAction(
+        engine::Sequence::create(engine::Delay::create(kDragDelaySeconds),
+                                 engine::CallFunc::create(engine::Callback<void()>([this, item, held] {
+                                     onScrollItemDragActionTimer(item, held.get());
+                                 }))));
 }
 
 bool MakeUp::onScrollItemWillMoveTo(engine::Node* item, QVTouchEvent* event) {
@@ -948,6 +949,7 @@ void MakeUp::onDialogCallBack(int tag, const std::string& answer) {
 
 void MakeUp::startOver(bool keepSunglasses) {
     closeMenu();
+    onBackHome();  // the face copies belong to the scene layer, not to what is rebuilt
     const int page = currentPage;
     removeSideList();
     // The emptied holders stay in the scene; the new ones are built over them.

@@ -182,6 +182,8 @@ void MakeUp::initRendering() {
     drawLayer = QVLayer::create();
     if (drawLayer) {
         const engine::Size& win = engine::Director::shared().winSize();
+        // The whole window, in the layout's space.
+        drawLayer->setPosition(modelLayout->convertToNodeSpace(engine::Point(0, 0)));
         drawLayer->setContentSize(engine::Size(win.width / TO_SCALE_WIDTH, win.height / TO_SCALE_WIDTH));
         drawLayer->moveAble = true;
         drawLayer->setVisible(false);

@@ -38,8 +38,8 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneWelcome, &Welcome::scene},
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
-        {kNextSceneDressUp, &DressUp::scene},
         {kNextSceneGame001, &Game001::scene},
+        {kNextSceneDressUp, &DressUp::scene},
     };
 }
 

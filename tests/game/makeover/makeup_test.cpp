@@ -19,7 +19,9 @@
 #include "platform/engine/nodes/scene.h"
 #include "platform/engine/resources/file_utils.h"
 #include "game/shell/shell_fixture.h"
+#include "game/shell/PhotoHook.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 #include "uikit/JXSnapshotLayer.h"
 #include "game/shell/PhotoHook.h"
 
@@ -359,30 +361,19 @@ TEST_F(MakeUpTest, TheCameraHidesTheControlsUntilThePhotoPanelCloses) {
     ASSERT_NE(m, nullptr);
     tap(kHairOpener);
     m->onButtonClick(m->popMenu->getItemByTag(MakeUp::kTagCamera));
+    runMs(1000);
+    auto* panel = dynamic_cast<JXSnapshotLayer*>(m->childByTag(PhotoHook::kPanelTag));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
     EXPECT_FALSE(m->popMenu->isVisible());
     EXPECT_FALSE(m->pagerLayer->isVisible());
-    closePhotoPanel(m);
-    // The panel closed: everything is back but the list.
-    EXPECT_TRUE(m->popMenu->isVisible());
-    EXPECT_TRUE(m->pagerLayer->isVisible());
     EXPECT_EQ(m->sideList, nullptr);
     EXPECT_EQ(m->openListTag, -2);
-}
-
-TEST_F(MakeUpTest, TheLayersStayForTheNextVisitAndGoWithTheTitle) {
-    MakeUp* m = enter();
-    ASSERT_NE(m, nullptr);
-    engine::Ref* lip = g_makeUpArray->at(1);
-    MakeUp* again = enter();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(g_makeUpArray->at(1), lip);
-    EXPECT_EQ(again->layerOf(kToolLip)->parent(), again->modelLayout);
-
-    SceneState::resetLeadModelOnTitleEntry();
-    MakeUp* fresh = enter();
-    ASSERT_NE(fresh, nullptr);
-    ASSERT_EQ(g_makeUpArray->count(), 5u);
-    EXPECT_NE(g_makeUpArray->at(1), lip);
+    ASSERT_NE(panel->closeButton, nullptr);
+    tap(panel->closeButton->convertToWorldSpace(
+        Point(panel->closeButton->contentSize().width / 2, panel->closeButton->contentSize().height / 2)));
+    EXPECT_TRUE(m->popMenu->isVisible());
+    EXPECT_TRUE(m->pagerLayer->isVisible());
 }
 
 // A blusher colour whose key is too short to name its applier selects nothing.
@@ -523,4 +514,44 @@ TEST_F(MakeUpPaintingTest, TheCottonErasesTheLayerOfItsPageOnly) {
     QVBase* item = QVBase::convertToQVBase(m->pages[6]->getSubNodeByKey("cleansingCotton"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(m->pages[6]->getSubNodeByKey("cleansingCotton")->position(), item->getSavedPosition());
+}
+
+TEST_F(MakeUpPaintingTest, TheLayersStayForTheNextVisitAndGoWithTheTitle) {
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    m->layerOf(kToolLip)->clear(1, 0, 0, 1);
+    MakeUp* again = enter();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->layerOf(kToolLip)->parent(), again->modelLayout);
+    EXPECT_EQ(layerPixel(again->layerOf(kToolLip), kLips).a, 255);
+
+    SceneState::resetLeadModelOnTitleEntry();
+    MakeUp* fresh = enter();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(g_makeUpArray->count(), 5u);
+    for (int tool = 0; tool < kToolCount; ++tool)
+        EXPECT_EQ(layerPixel(fresh->layerOf(tool), kLips).a, 0) << tool;
+}
+
+// On screen: the bare lips show the face, a lipstick stroke over them shows its colour there.
+TEST_F(MakeUpPaintingTest, TheScreenShowsTheBareFaceThenThePaintedLips) {
+    ASSERT_NE(gltest::context(768, 1024), nullptr);
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    frame();
+    const engine::Color4B face = gltest::pixel(int(kLips.x), int(kLips.y));
+    EXPECT_NEAR(face.r, 0xF0, 8);
+    EXPECT_NEAR(face.g, 0xC8, 8);
+    EXPECT_NEAR(face.b, 0xB0, 8);
+    turnTo(m, 6);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, kLipApplier);
+    moveThrough(
+        {kLipApplier + Point(0, 40), kLipApplier + Point(0, 90), kLipFinger, kLipFinger + Point(20, 0)});
+    d.endTouch(0, kLipFinger + Point(20, 0));
+    runMs(500);
+    const engine::Color4B lips = gltest::pixel(int(kLips.x), int(kLips.y));
+    EXPECT_NEAR(lips.r, kLipColour.r, 12);
+    EXPECT_NEAR(lips.g, kLipColour.g, 12);
+    EXPECT_NEAR(lips.b, kLipColour.b, 12);
 }

@@ -168,22 +168,58 @@ TEST_F(Game001Test, OnATallScreenTheStatusBarSitsAtTheTopEdgeScaledTwice) {
     EXPECT_FLOAT_EQ(g->timeTensSprite->scale(), s);
 }
 
-TEST_F(Game001Test, AWinMarksTheTaskAndOpensTheDialogOneSecondLaterWhileStopped) {
-    Progress::setDutyKind(4, 1);
-    Progress::setDutyState(4, -1);
-    Game001* g = enter();
-    ASSERT_NE(g, nullptr);
-    tick(2);
-    matchAll(g);
-    EXPECT_TRUE(g->ended);
-    EXPECT_EQ(played("sound_common_04"), 1);
-    EXPECT_EQ(played("sound_g1_03"), 16);
-    EXPECT_TRUE(g->isPaused());
-    ASSERT_NE(g->endPopup, nullptr);
-    EXPECT_FALSE(visible(g->endPopup->getSubNodeByKey("fail")));
-    const int ones = g->timeOnes;
-    tick(2);
-    EXPECT_EQ(g->timeOnes, ones) << "the clock is stopped with the layer";
+TEST_F(Game001Test, AWinMarksTheTaskOnlyForItsKind) {
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        Progress::setDutyKind(4, kind);
+        Progress::setDutyState(4, -1);
+        Game001* g = enter();
+        ASSERT_NE(g, nullptr);
+        tick(2);
+        matchAll(g);
+        EXPECT_TRUE(g->ended);
+        EXPECT_EQ(played("sound_common_04"), 1);
+        EXPECT_EQ(played("sound_g1_03"), 16);
+        EXPECT_EQ(store_.persistedInt("game004", 0), kind == 1 ? 1 : -1);
+        freshProcess();
+    }
+}
+
+TEST_F(Game001Test, TheTaskCompleteDialogOpensOneSecondAfterTheWinWhileTheGameIsStopped) {
+    for (bool everyPrizeWon : {false, true}) {
+        SCOPED_TRACE(everyPrizeWon);
+        Progress::setDutyKind(4, 1);
+        Progress::setDutyState(4, -1);
+        Progress::setIsWinAllPrize(everyPrizeWon);
+        Game001* g = enter();
+        ASSERT_NE(g, nullptr);
+        tick(2);
+        matchAll(g);
+        ASSERT_TRUE(g->ended);
+        EXPECT_TRUE(g->isPaused());
+        ASSERT_NE(g->endPopup, nullptr);
+        EXPECT_FALSE(visible(g->endPopup->getSubNodeByKey("fail")));
+        const int ones = g->timeOnes;
+        auto dialog = [g]() -> JXModalDialog* {
+            for (engine::Node* n : g->children()) {
+                if (n->zOrder() == MiniGameFrame::kTaskCompleteZ) return dynamic_cast<JXModalDialog*>(n);
+            }
+            return nullptr;
+        };
+        runMs(1000);  // the delay's first step is the frame after the win: 0.875 s
+        EXPECT_EQ(dialog(), nullptr);
+        frame();
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_EQ(played("taskComplete"), 1);
+        runMs(1000);
+        EXPECT_EQ(g->timeOnes, ones) << "the clock stays stopped";
+        engine::Node* ok = static_cast<QVLayerJson*>(dialog()->getContent())->getSubNodeByKey("ok");
+        ASSERT_NE(ok, nullptr);
+        const engine::Rect r = QVUtils::calculateAABBInWorld(ok);
+        tap(engine::Point(r.midX(), r.midY()));
+        EXPECT_EQ(g_middleNextScene, everyPrizeWon ? kNextSceneStreet : kNextScenePrize);
+        freshProcess();
+    }
 }
 
 TEST_F(Game001Test, OneOutcomePerRound) {
@@ -216,7 +252,7 @@ TEST_F(Game001Test, AMissingLayoutReturnsThePlayerToTheStreet) {
     frame();
     g_middleNextScene = kNextSceneGame001;
     director().replaceScene(Middle::scene());
-    runMs(2000);
+    runMs(2500);
     EXPECT_TRUE(logged("QVUtils: MiniGameFrame::loadLayout: Json/game001.json"));
     EXPECT_EQ(g_middleNextScene, kNextSceneStreet);
     EXPECT_NE(dynamic_cast<Street*>(director().runningScene()->children()[0]), nullptr);

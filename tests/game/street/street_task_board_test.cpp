@@ -51,6 +51,7 @@ class StreetTaskBoardTest : public ShellTest {
         engine::Scene* scene = Street::scene();
         if (!scene || scene->children().empty()) return nullptr;
         director().runWithScene(scene);
+        streetScene_ = scene;
         frame();
         for (int t = 1; t <= 4; ++t) {
             Progress::setDutyState(t, states[t - 1]);
@@ -119,6 +120,7 @@ class StreetTaskBoardTest : public ShellTest {
         }
         return false;
     }
+    engine::Scene* streetScene_ = nullptr;
 };
 
 // ---- renewal -------------------------------------------------------------------------------------------
@@ -377,11 +379,12 @@ TEST_F(StreetTaskBoardTest, AcceptingATaskRoutesToItsScene) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.task) + "/" + std::to_string(c.kind));
         freshProcess();
+        // The router stays on its loading picture, whichever scenes exist by now.
+        Middle::setSceneFactory(c.next, nullptr);
         int kinds[4] = {1, 1, 1, 1};
         kinds[c.task - 1] = c.kind;
         Street* s = street({-1, -1, -1, -1}, kinds);
         ASSERT_NE(s, nullptr);
-        engine::Scene* streetScene = director().runningScene();
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
         tapNode(board->getSubNodeByKey(QVUtils::stringAddInt("task_", c.task, 3)));
@@ -399,7 +402,7 @@ TEST_F(StreetTaskBoardTest, AcceptingATaskRoutesToItsScene) {
             EXPECT_TRUE(
                 logged("QVUtils: dutyExplainOkButtonOnClick: gameKinds004 " + std::to_string(c.kind)));
             runMs(750);
-            EXPECT_EQ(director().runningScene(), streetScene);
+            EXPECT_EQ(director().runningScene(), streetScene_);
         }
     }
 }
