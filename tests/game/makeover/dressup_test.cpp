@@ -19,8 +19,8 @@
 #include "platform/engine/nodes/scene.h"
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
-#include "support/photo_panel.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 
 namespace {
 
@@ -374,10 +374,12 @@ TEST_F(DressUpTest, ResetBringsBackTheDefaultsKeepsHairEyesMenuAndCamera) {
     EXPECT_TRUE(d->popMenu->isOpened());
     tap(d->popMenu->getItemByTag(DressUp::kTagCamera));
     EXPECT_FALSE(d->popMenu->isVisible());
-    JXSnapshotLayer* panel = phototest::panelOf(d);
+    EXPECT_FALSE(d->scrollMenu->isVisible());
+    auto* panel = dynamic_cast<JXSnapshotLayer*>(d->childByTag(PhotoHook::kPanelTag));
     ASSERT_NE(panel, nullptr);
     runMs(750);  // the flash
-    tapAt(phototest::closePoint(panel));
+    tap(panel->closeButton);
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(d->popMenu->isVisible()) << "the photo panel's close brought the controls back";
     EXPECT_TRUE(d->scrollMenu->isVisible());
     EXPECT_TRUE(d->bottomBar->isVisible());
