@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -362,16 +364,30 @@ ParseResult parseScript(const std::string& text) {
 }
 
 ParseResult readScriptFile(const std::string& path) {
+    ParseResult result;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        result.error = path + " is a folder, not a script";
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ParseResult result;
-        result.error = "cannot read " + path;
+        result.error = "cannot read " + path + ": " + std::strerror(errno);
         return result;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    ParseResult result = parseScript(text.str());
-    if (!result.ok) result.error = path + ": " + result.error;
+    if (in.bad()) {
+        result.error = "cannot read " + path + ": " + std::strerror(errno);
+        return result;
+    }
+    result = parseScript(text.str());
+    if (!result.ok) {
+        result.error = path + ": " + result.error;
+    } else if (result.events.empty()) {
+        result.ok = false;
+        result.error = path + " holds no events (one a line: TIME COMMAND ...; see --help)";
+    }
     return result;
 }
 

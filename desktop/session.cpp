@@ -22,6 +22,25 @@ namespace runner {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Every pack has the title's wide layout: the game cannot get past its splash without it.
+constexpr const char* kPackMarker = "Json/welcome_android_googleplay.json";
+}  // namespace
+
+bool isAssetPack(const std::string& folder, std::string& error) {
+    std::error_code fail;
+    if (!fs::is_directory(folder, fail)) {
+        error = "--assets: " + folder + " is not a folder";
+        return false;
+    }
+    if (!fs::is_regular_file(fs::path(folder) / kPackMarker, fail)) {
+        error = "--assets: " + folder + " is not a Glimora asset pack (it has no " + kPackMarker +
+                "; the build makes one in build/<config>/assets)";
+        return false;
+    }
+    return true;
+}
+
 bool openSession(const Options& options, Session& session, std::string& error) {
     std::error_code fail;
     fs::create_directories(options.out, fail);

@@ -1,11 +1,16 @@
 // End to end: the glimora program played headless, its screenshots read back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +61,33 @@ class RunnerTest : public ::testing::Test {
         int status = pclose(pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
+    }
+
+    // Runs glimora headless with Mesa's own rasteriser threads (as a player's machine runs it) and
+    // answers the run's peak resident memory in kB; -1 when it did not exit 0.
+    long peakMemoryKb(const std::vector<std::string>& arguments) {
+        std::vector<std::string> words = {program_, "--headless", "--out", (folder_ / "memory").string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) envp.push_back(*e);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        return usage.ru_maxrss;
     }
 
     // True when the run met every colour check it made, and made at least one.
@@ -124,6 +156,55 @@ TEST_F(RunnerTest, BadScriptIsAUsageError) {
     EXPECT_NE(r.output.find("bad.txt: line 1: tap takes 2 arguments"), std::string::npos) << r.output;
 }
 
+TEST_F(RunnerTest, BadCommandLinesExitTwoNamingWhatIsWrong) {
+    fs::path empty = folder_ / "empty.txt", comments = folder_ / "comments.txt",
+             locked = folder_ / "locked.txt";
+    std::ofstream(empty) << "";
+    std::ofstream(comments) << "# size 240x320\n# nothing to do\n";
+    std::ofstream(locked) << "1 back\n";
+    fs::permissions(locked, fs::perms::none);
+    bool root = ::geteuid() == 0;  // root reads whatever the permissions say
+    fs::path notPack = folder_ / "notpack";
+    fs::create_directories(notPack);
+    struct Case {
+        std::string arguments;
+        std::string environment;  // "" runs headless
+        std::string says;
+    } cases[] = {
+        {"--script " + folder_.string(), "", folder_.string() + " is a folder, not a script"},
+        {"--script " + empty.string(), "", empty.string() + " holds no events"},
+        {"--script " + comments.string(), "", comments.string() + " holds no events"},
+        {"--script " + (folder_ / "none.txt").string(), "",
+         "cannot read " + (folder_ / "none.txt").string() + ": No such file or directory"},
+        {"--assets " + (folder_ / "gone").string(), "", (folder_ / "gone").string() + " is not a folder"},
+        {"--assets " + notPack.string(), "", notPack.string() + " is not a Glimora asset pack"},
+        {"--window --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         std::getenv("GLIMORA_RUNNER_WINDOW") ? "there is no display" : "built without SDL2"},
+        {"--frames 1 --write-script " + (folder_ / "no" / "such" / "folder.txt").string(), "",
+         "--write-script: cannot write " + (folder_ / "no" / "such" / "folder.txt").string() +
+             ": No such file or directory"},
+        {"--size=320x", "", "--size wants WxH"},
+        {"--tour=1", "", "--tour takes no value"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments, c.environment);
+        EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("frames:"), std::string::npos) << c.arguments << ": it played";
+    }
+    if (!root) {
+        Outcome r = run("--script " + locked.string());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("cannot read " + locked.string() + ": Permission denied"), std::string::npos)
+            << r.output;
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    // Joined values play like separate ones.
+    Outcome joined = run("--frames=3 --size=320x480");
+    EXPECT_EQ(joined.status, 0) << joined.output;
+    EXPECT_NE(joined.output.find("frames: 3\n"), std::string::npos) << joined.output;
+}
+
 TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
     Outcome r = run("--tour --size 384x512");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -132,6 +213,17 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
         << r.output;
     EXPECT_TRUE(decode(folder_ / "shots" / "01-launch.png"));
     EXPECT_TRUE(decode(folder_ / "shots" / "contact-sheet.png"));
+}
+
+TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
+    // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
+    // every frame (a gigabyte over these 5,000 of the title).
+    long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
+    long longRun = peakMemoryKb({"--frames", "5000", "--size", "320x480"});
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 30 * 1024)
+        << "peak after 500 frames " << shortRun << " kB, after 5000 " << longRun << " kB";
 }
 
 TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {

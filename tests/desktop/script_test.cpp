@@ -208,7 +208,7 @@ TEST(Script, FirstLineMayNameTheScreenSizes) {
 TEST(Script, MissingFileIsAnError) {
     runner::ParseResult r = runner::readScriptFile("/nonexistent/glimora.script");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "cannot read /nonexistent/glimora.script");
+    EXPECT_EQ(r.error, "cannot read /nonexistent/glimora.script: No such file or directory");
 }
 
 TEST(Tour, EachStepEndsWithItsNumberedShotAndStepsFollowEachOther) {
