@@ -180,6 +180,13 @@ bool writePicture(const assetpack::Entry& e, const std::string& assetRoot, const
             text.draw(canvas, std::string(1, e.glyphs[i]), cell * (i + 0.5f), h / 2.0f, h * 3 / 4,
                       e.hasColour ? colour : Rgba{255, 255, 255, 255});
     }
+    // Boxes count from the lower-left corner like the game's node space; the canvas from the top.
+    for (const assetpack::Box& box : e.boxes) {
+        Rgba c = box.hasColour ? rgb(box.colour) : darker(colour, 0.55f);
+        const int x0 = std::max(0, box.x), x1 = std::min(w, box.x + box.width);
+        const int top = std::max(0, h - (box.y + box.height)), bottom = std::min(h, h - box.y);
+        if (x1 > x0 && bottom > top) canvas.fillRect(x0, top, x1 - x0, bottom - top, c);
+    }
     if (e.hasAnchor)
         canvas.cross(int(e.anchorX * (w - 1)), int((1 - e.anchorY) * (h - 1)),
                      std::max(2, std::min(w, h) / 10), ink);

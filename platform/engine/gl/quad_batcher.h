@@ -2,7 +2,8 @@
 // follow one another with the same texture, blend function, blend equation, program and projection
 // are sent in one draw call; any change flushes the batch first. Code that calls GL itself (scissor,
 // frame buffer binds, custom draws) calls flush() before, so that drawing stays in visit order.
-// Vertices are moved through the model-view on the CPU, so each quad may have its own transform.
+// Vertices are moved through the model-view on the CPU, so each quad may have its own transform;
+// a model-view that is the identity, a translation or a flat 2-D affine takes a shorter path.
 // Depends on matrices, programs and the GL state cache.
 #pragma once
 
@@ -62,7 +63,7 @@ class QuadBatcher {
     // Sends what is queued: one upload of every queued vertex, then one draw call for each run of
     // quads that share their state.
     void flush();
-    size_t pendingQuads() const { return quads_.size(); }
+    size_t pendingQuads() const { return quadCount_; }
 
     // Draw calls issued since startFrame (the director's frame start).
     void startFrame() { frameDrawCalls_ = 0; }
@@ -81,9 +82,15 @@ class QuadBatcher {
         size_t count;
     };
     QuadBatcher();
+    ~QuadBatcher();
+    // Room for `more` quads past the queued ones; the new room is left unwritten for add to fill.
+    Quad* appendUncleared(size_t more);
     void makeBuffers();
 
-    std::vector<Quad> quads_;
+    // Grown by realloc and never cleared: every quad is written whole before it is sent.
+    Quad* quads_ = nullptr;
+    size_t quadCount_ = 0;
+    size_t quadCapacity_ = 0;
     std::vector<Run> runs_;
     std::vector<uint16_t> indices_;
     Mat4 projection_;

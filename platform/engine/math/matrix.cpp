@@ -38,10 +38,26 @@ Mat4 Mat4::operator*(const Mat4& b) const {
     return o;
 }
 
-bool Mat4::operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
+bool Mat4::operator==(const Mat4& o) const {
+    return std::memcmp(m, o.m, sizeof m) == 0;
+}
 
 Point Mat4::apply(const Point& p) const {
     return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
+}
+
+void MatrixStack::multiply(const AffineTransform& t) {
+    float* m = stack_.back().m;
+    bool linearIdentity = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
+    if (linearIdentity && t.tx == 0 && t.ty == 0) return;
+    // Column 3 (translation) takes tx × column 0 + ty × column 1 before those columns change.
+    for (int row = 0; row < 4; ++row) m[12 + row] += t.tx * m[row] + t.ty * m[4 + row];
+    if (linearIdentity) return;
+    for (int row = 0; row < 4; ++row) {
+        float x = m[row], y = m[4 + row];
+        m[row] = t.a * x + t.b * y;
+        m[4 + row] = t.c * x + t.d * y;
+    }
 }
 
 MatrixStack& MatrixStack::projection() {

@@ -27,7 +27,7 @@ struct Mat4 {
 
 // A stack of matrices with a current top.
 class MatrixStack {
-public:
+  public:
     MatrixStack() : stack_(1) {}
     void push() { stack_.push_back(stack_.back()); }
     void pop() {
@@ -36,6 +36,9 @@ public:
     void loadIdentity() { stack_.back() = Mat4::identity(); }
     void load(const Mat4& m) { stack_.back() = m; }
     void multiply(const Mat4& m) { stack_.back() = stack_.back() * m; }
+    // top × the affine as a 4x4, touching only the columns a 2-D transform changes; nothing at all
+    // for the identity, and two columns' worth for a translation (most nodes).
+    void multiply(const AffineTransform& t);
     const Mat4& top() const { return stack_.back(); }
     std::size_t depth() const { return stack_.size(); }
     void reset() { stack_.assign(1, Mat4::identity()); }
@@ -44,7 +47,7 @@ public:
     static MatrixStack& projection();
     static MatrixStack& modelView();
 
-private:
+  private:
     std::vector<Mat4> stack_;
 };
 

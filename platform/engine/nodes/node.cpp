@@ -373,7 +373,7 @@ void Node::visit() {
     if (!visible_) return;
     MatrixStack& modelView = MatrixStack::modelView();
     modelView.push();
-    modelView.multiply(Mat4::fromAffine(nodeToParentTransform()));
+    modelView.multiply(nodeToParentTransform());
     // Indexes, not iterators: a visit may add or remove children (removed ones live until the
     // pool drains).
     size_t i = 0;

@@ -25,8 +25,8 @@ bool isJpeg(const unsigned char* d, size_t n) {
     return n >= 3 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff;
 }
 
-void premultiply(std::vector<uint8_t>& px) {
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+void premultiply(uint8_t* px, size_t bytes) {
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
         unsigned a = px[i + 3];
         if (a == 255) continue;
         for (int c = 0; c < 3; ++c) px[i + c] = uint8_t((px[i + c] * a + 127) / 255);
@@ -113,10 +113,12 @@ bool Image::initWithPixels(const uint8_t* rgba, int width, int height, bool prem
     height_ = height;
     premultiplied_ = premultiplied;
     size_t bytes = size_t(width) * size_t(height) * 4;
+    pixels_ = uncleared(bytes);
+    byteCount_ = bytes;
     if (rgba) {
-        pixels_.assign(rgba, rgba + bytes);
+        std::memcpy(pixels_.get(), rgba, bytes);
     } else {
-        pixels_.assign(bytes, 0);
+        std::memset(pixels_.get(), 0, bytes);
     }
     return true;
 }
@@ -133,16 +135,18 @@ bool Image::decodePng(const unsigned char* data, size_t size) {
         png_image_free(&png);
         return false;
     }
-    std::vector<uint8_t> px(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, px.data(), 0, nullptr)) {
+    size_t bytes = PNG_IMAGE_SIZE(png);
+    std::unique_ptr<uint8_t[]> px = uncleared(bytes);
+    if (!png_image_finish_read(&png, nullptr, px.get(), 0, nullptr)) {
         png_image_free(&png);
         return false;
     }
-    premultiply(px);
+    premultiply(px.get(), bytes);
     width_ = int(png.width);
     height_ = int(png.height);
     premultiplied_ = true;
     pixels_ = std::move(px);
+    byteCount_ = bytes;
     return true;
 }
 
@@ -182,7 +186,9 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
     height_ = int(info.output_height);
     jpeg_destroy_decompress(&info);
     premultiplied_ = true;  // opaque: straight and premultiplied agree
-    pixels_ = std::move(px);
+    pixels_ = uncleared(px.size());
+    byteCount_ = px.size();
+    std::memcpy(pixels_.get(), px.data(), px.size());
     return true;
 }
 
@@ -199,7 +205,7 @@ void Image::flipVertically() {
 }
 
 bool Image::save(const std::string& path, bool dropAlpha) const {
-    if (pixels_.empty()) {
+    if (byteCount_ == 0) {
         ENGINE_LOG("Image: nothing to save to \"%s\"", path.c_str());
         return false;
     }
@@ -266,11 +272,10 @@ bool Image::save(const std::string& path, bool dropAlpha) const {
     png.width = png_uint_32(width_);
     png.height = png_uint_32(height_);
     png.format = keepAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t memSize = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &memSize, 0, out.data(), 0, nullptr)) {
-        ENGINE_LOG("Image: cannot encode \"%s\"", path.c_str());
-        return false;
-    }
+    // Photos are saved while the player waits: the fast filter and compression settings, and one
+    // pass into a buffer of the largest size the encoding can take.
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t memSize = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<unsigned char> encoded(memSize);
     if (!png_image_write_to_memory(&png, encoded.data(), &memSize, 0, out.data(), 0, nullptr)) {
         ENGINE_LOG("Image: cannot encode \"%s\"", path.c_str());

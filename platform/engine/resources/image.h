@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/engine/base/ref.h"
 
@@ -34,10 +34,12 @@ class Image : public Ref {
     int width() const { return width_; }
     int height() const { return height_; }
     // width × height × 4 bytes, row 0 at the top.
-    uint8_t* pixels() { return pixels_.data(); }
-    const uint8_t* pixels() const { return pixels_.data(); }
-    size_t byteCount() const { return pixels_.size(); }
+    uint8_t* pixels() { return pixels_.get(); }
+    const uint8_t* pixels() const { return pixels_.get(); }
+    size_t byteCount() const { return byteCount_; }
     bool isPremultiplied() const { return premultiplied_; }
+    // For code that converts the pixels itself, so the encoder knows what it holds.
+    void setPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
     // The pixel at (x, y), y counted from the top.
     const uint8_t* pixelAt(int x, int y) const { return &pixels_[(size_t(y) * width_ + x) * 4]; }
 
@@ -52,11 +54,16 @@ class Image : public Ref {
   private:
     bool decodePng(const unsigned char* data, size_t size);
     bool decodeJpeg(const unsigned char* data, size_t size);
+    // Storage the decoders write every byte of, so it is not cleared first.
+    static std::unique_ptr<uint8_t[]> uncleared(size_t bytes) {
+        return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+    }
 
     int width_ = 0;
     int height_ = 0;
     bool premultiplied_ = false;
-    std::vector<uint8_t> pixels_;
+    std::unique_ptr<uint8_t[]> pixels_;
+    size_t byteCount_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/gl/gl.h"
+#include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/gl/gl_state.h"
 #include "platform/engine/gl/program.h"
 #include "platform/engine/gl/quad_batcher.h"
@@ -235,6 +236,45 @@ TEST_F(GL, EachQuadKeepsItsOwnModelView) {
     EXPECT_EQ(gltest::pixel(44, 44).a, 255);
     EXPECT_EQ(gltest::pixel(4, 4).a, 255);
     EXPECT_EQ(gltest::pixel(20, 20).a, 0);
+}
+
+TEST_F(GL, EveryKindOfModelViewPlacesTheQuadWhereTheMatrixSays) {
+    RefPtr<Texture> a = solidTexture({255, 255, 255, 255});
+    Mat4 tilted = Mat4::fromAffine(AffineTransform::translation(30, 30));
+    tilted.m[8] = 1;  // x takes z in: only the full path honours it
+    struct Case {
+        const char* name;
+        Mat4 modelView;
+        float z;
+        Point inside, outside;
+    } cases[] = {
+        {"identity", Mat4::identity(), 0, {4, 4}, {12, 12}},
+        {"translation", Mat4::fromAffine(AffineTransform::translation(20, 10)), 0, {24, 14}, {4, 4}},
+        {"scale", Mat4::fromAffine(AffineTransform::scaling(3, 3)), 0, {20, 20}, {28, 4}},
+        {"z mixed into x", tilted, 10, {44, 34}, {34, 34}},
+    };
+    for (const Case& c : cases) {
+        gltest::clear({0, 0, 0, 0});
+        Quad q = rectQuad(0, 0, 8, 8);
+        q.bl.z = q.br.z = q.tl.z = q.tr.z = c.z;
+        QuadBatcher::shared().add(&q, 1, c.modelView, textured(a));
+        EXPECT_EQ(gltest::pixel(int(c.inside.x), int(c.inside.y)).a, 255) << c.name;
+        EXPECT_EQ(gltest::pixel(int(c.outside.x), int(c.outside.y)).a, 0) << c.name;
+    }
+}
+
+TEST_F(GL, WarmingTheProgramsLeavesThePicturesAndCountsAlone) {
+    gltest::clear({10, 200, 30, 255});
+    uint64_t draws = GLState::shared().drawCalls();
+    GLRenderer::warmPrograms();
+    // The corner the warm-up draws over keeps its colour exactly.
+    Color4B corner = gltest::pixel(0, 0);
+    EXPECT_EQ(corner, (Color4B{10, 200, 30, 255}));
+    EXPECT_EQ(GLState::shared().drawCalls(), draws);
+    // Drawing afterwards goes through the state cache as usual.
+    RefPtr<Texture> a = solidTexture({255, 0, 0, 255});
+    QuadBatcher::shared().add(rectQuad(0, 0, 8, 8), textured(a));
+    EXPECT_EQ(gltest::pixel(4, 4), (Color4B{255, 0, 0, 255}));
 }
 
 TEST_F(GL, DeletingATextureMakesTheCacheBindItsNameAgain) {

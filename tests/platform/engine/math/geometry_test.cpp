@@ -78,4 +78,32 @@ TEST(Mat4, AffineMatrixAndOrthographicProjectionMapPoints) {
     EXPECT_NEAR(origin.y, -1, 1e-6);
 }
 
+TEST(MatrixStack, AffineMultiplyMatchesTheFullProduct) {
+    // A top with every column in use, so a wrong column or a skipped term shows.
+    engine::Mat4 top = engine::Mat4::orthographic(0, 768, 0, 1024, -1024, 1024) *
+                       engine::Mat4::fromAffine(AffineTransform::rotation(0.7f));
+    top.m[2] = 0.25f;
+    top.m[9] = -0.5f;
+    top.m[15] = 1.5f;
+    struct Case {
+        const char* name;
+        AffineTransform t;
+    } cases[] = {
+        {"identity", AffineTransform::identity()},
+        {"translation", AffineTransform::translation(12, -7)},
+        {"scale", AffineTransform::scaling(2, 0.5f)},
+        {"rotation, scale and translation", AffineTransform::rotation(-1.1f)
+                                                .concat(AffineTransform::scaling(3, 2))
+                                                .concat(AffineTransform::translation(5, 9))},
+    };
+    for (const Case& c : cases) {
+        engine::MatrixStack stack;
+        stack.load(top);
+        stack.multiply(c.t);
+        engine::Mat4 expected = top * engine::Mat4::fromAffine(c.t);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(stack.top().m[i], expected.m[i], 1e-5) << c.name << " [" << i << "]";
+    }
+}
+
 }  // namespace
