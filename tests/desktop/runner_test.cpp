@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,26 @@ TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun - shortRun, 30 * 1024)
         << "peak after 500 frames " << shortRun << " kB, after 5000 " << longRun << " kB";
+}
+
+TEST_F(RunnerTest, TheSameSeedAndStartTimeReplayTheTourByteForByte) {
+    auto readAll = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string fixed = " --seed 99 --start-time 1767268800 --size 384x512";
+    Outcome first = run("--tour --out " + (folder_ / "a").string() + fixed);
+    Outcome second = run("--tour --out " + (folder_ / "b").string() + fixed);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    int compared = 0;
+    for (const fs::directory_entry& shot : fs::directory_iterator(folder_ / "a" / "shots")) {
+        fs::path twin = folder_ / "b" / "shots" / shot.path().filename();
+        ASSERT_TRUE(fs::exists(twin)) << twin;
+        EXPECT_TRUE(readAll(shot.path()) == readAll(twin)) << shot.path().filename() << " differs";
+        ++compared;
+    }
+    EXPECT_GE(compared, int(runner::tourSteps().size()));
 }
 
 TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {
