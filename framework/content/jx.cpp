@@ -29,8 +29,21 @@ std::unique_ptr<char[]> _Util_readFile(const std::string& path, int* length) {
 
 JsonPtr Json_parse(const char* text, size_t length, const char* nameForLog) {
     if (!text) return nullptr;
-    JsonPtr json(cJSON_ParseWithLength(text, length));
-    if (!json) ENGINE_LOG("jx: %s is not valid JSON", nameForLog ? nameForLog : "text");
+    const char* name = nameForLog ? nameForLog : "text";
+    const char* parsedTo = nullptr;
+    JsonPtr json(cJSON_ParseWithLengthOpts(text, length, &parsedTo, false));
+    if (!json) {
+        ENGINE_LOG("jx: %s is not valid JSON", name);
+        return json;
+    }
+    // The document is used as read; what follows it is most likely a damaged or joined file.
+    const char* end = text + length;
+    while (parsedTo && parsedTo < end &&
+           (*parsedTo == ' ' || *parsedTo == '\t' || *parsedTo == '\r' || *parsedTo == '\n'))
+        ++parsedTo;
+    if (parsedTo && parsedTo < end)
+        ENGINE_LOG("jx: %s has data after the end of its JSON, from byte %zu, ignored", name,
+                   size_t(parsedTo - text));
     return json;
 }
 

@@ -257,6 +257,8 @@ class QVUtils {
     // An answer from the host, on the rendering thread. Low memory (first 15), quit, audio
     // commands and notifications act at once; anything else waits for the next tick.
     static void cppcallback(int first, const char* text, int action);
+    // The same with the host's text whole: an answer may hold zero bytes.
+    static void cppcallback(int first, const std::string& text, int action);
     // Acts on the pending action when it is built in; false otherwise.
     static bool handleActionCallback();
     // Drops the registration and the pending delivery when they belong to owner: every requester

@@ -87,9 +87,8 @@ void postNamedNotification(const std::string& text) {
 }  // namespace
 
 void QVUtils::connectHost() {
-    host::setAnswerEntry([](int first, const std::string& text, int action) {
-        QVUtils::cppcallback(first, text.c_str(), action);
-    });
+    host::setAnswerEntry(
+        [](int first, const std::string& text, int action) { QVUtils::cppcallback(first, text, action); });
 }
 
 void QVUtils::callaction_void(int action, const std::string& text) {
@@ -113,7 +112,10 @@ std::string QVUtils::callaction_retstr(int action, const std::string& text) {
 }
 
 void QVUtils::cppcallback(int first, const char* text, int action) {
-    const char* value = text ? text : "";
+    cppcallback(first, std::string(text ? text : ""), action);
+}
+
+void QVUtils::cppcallback(int first, const std::string& value, int action) {
     if (first == kQVHostLowMemory) {
         QV_LOG("cppcallback", "removeUnusedTextures...");
         engine::TextureCache::shared().removeUnused();

@@ -17,6 +17,7 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/Middle.h"
+#include "game/shell/PBase.h"
 #include "game/shell/PhotoHook.h"
 #include "game/shell/Progress.h"
 #include "game/shell/SceneState.h"
@@ -83,14 +84,10 @@ void openList(MakeUp* scene, const char* name) {
         scene->setUpScrollSide(list->folder, list->count, list->name, list->firstShow, 1);
 }
 
-// The girl's own hair and lenses, by model 1 to 4.
-constexpr int kDefaultHair[] = {1, 2, 3, 4};
-constexpr int kDefaultEye[] = {1, 3, 2, 6};
-
 // The globals the reset clears.
-int* const kResetGlobals[] = {&g_flagDress,    &g_flagMask,      &g_flagEarring,   &g_flagEye,
-                              &g_flagHair,     &g_flagGuitar,    &g_flagNecklace,  &g_flagHat,
-                              &g_flagMuffler,  &g_flagTiara,     &g_flagWing,      &g_flagSparklers,
+int* const kResetGlobals[] = {&g_flagDress,    &g_flagMask,      &g_flagEarring,  &g_flagEye,
+                              &g_flagHair,     &g_flagGuitar,    &g_flagNecklace, &g_flagHat,
+                              &g_flagMuffler,  &g_flagTiara,     &g_flagWing,     &g_flagSparklers,
                               &g_flagBracelet, &g_flagSunglasses};
 
 std::string numbered(const std::string& folder, int n) {
@@ -149,10 +146,10 @@ bool MakeUp::init() {
         background->setScale(2 * TO_SCALE_HEIGHT);
         addChild(background, -1);
     }
-    runAction(engine::Sequence::create(
-        engine::CallFunc::create(engine::bindMember(this, &MakeUp::onRandomTime1)),
-        engine::Delay::create(kSecondVoiceDelaySeconds),
-        engine::CallFunc::create(engine::bindMember(this, &MakeUp::onRandomTime2))));
+    runAction(
+        engine::Sequence::create(engine::CallFunc::create(engine::bindMember(this, &MakeUp::onRandomTime1)),
+                                 engine::Delay::create(kSecondVoiceDelaySeconds),
+                                 engine::CallFunc::create(engine::bindMember(this, &MakeUp::onRandomTime2))));
     return true;
 }
 
@@ -182,7 +179,7 @@ void MakeUp::initVariables() {
     strokeTexture = nullptr;
     targetLayer = nullptr;
     drawLayer = nullptr;
-    touchDrawingOn = false;
+    canvas = nullptr;
 }
 
 void MakeUp::initFrames() {
@@ -306,13 +303,15 @@ bool MakeUp::initModel() {
 
     const int model = std::clamp(g_flagModel, 1, 4);
     if (g_flagHair == 0 && g_flagEye == 0) {
-        g_flagHair = kDefaultHair[model - 1];
-        g_flagEye = kDefaultEye[model - 1];
+        g_flagHair = PBase::getDefaultHair(model);
+        g_flagEye = PBase::getDefaultEye(model);
     }
-    if (g_flagEarring > 0) placeAtMarker(&earringSprite, numbered("makeUp/earring/earring/", g_flagEarring),
-                                         "earring", true, kMarkerZ);
-    if (g_flagNecklace > 0) placeAtMarker(&necklaceSprite, numbered("makeUp/necklace/necklace/", g_flagNecklace),
-                                          "necklace", true, kMarkerZ);
+    if (g_flagEarring > 0)
+        placeAtMarker(&earringSprite, numbered("makeUp/earring/earring/", g_flagEarring), "earring", true,
+                      kMarkerZ);
+    if (g_flagNecklace > 0)
+        placeAtMarker(&necklaceSprite, numbered("makeUp/necklace/necklace/", g_flagNecklace), "necklace",
+                      true, kMarkerZ);
     if (g_flagSunglasses > 0)
         placeAtMarker(&maskSprite, numbered("dressUp/sunglasses/sunglasses/", g_flagSunglasses), "sunglasses",
                       true, kMarkerZ);
@@ -340,7 +339,7 @@ void MakeUp::initPopMenu() {
     popMenu = MakeUpMenu::build(this, &MakeUp::onButtonClick, MakeUpMenu::Options{});
 }
 
-// ---- scene hooks ---------------------------------------------------------------------------------------
+// ---- scene hooks --------------------------------------------------------------------------------
 
 void MakeUp::onEnter() {
     engine::Layer::onEnter();
@@ -351,7 +350,9 @@ void MakeUp::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     if (s_isFirstShowMakeUpPages) {
         s_isFirstShowMakeUpPages = false;
-        if (pager) pager->runAction(engine::MoveTo::create(kPagerSlideSeconds, engine::Point(0, pager->positionY())));
+        if (pager)
+            pager->runAction(
+                engine::MoveTo::create(kPagerSlideSeconds, engine::Point(0, pager->positionY())));
     }
     QV_LOG("onEnterTransitionDidFinish", "removeUnusedTextures...");
     engine::TextureCache::shared().removeUnused();
@@ -383,7 +384,7 @@ void MakeUp::dialogOnClick(engine::Node*, engine::Touch*) {
     dutyDialog = nullptr;
 }
 
-// ---- tool pages ------------------------------------------------------------------------------------------
+// ---- tool pages ---------------------------------------------------------------------------------
 
 void MakeUp::attachScrollItemEvent(QVLayerJson* page) {
     for (engine::Node* node : page->children()) {
@@ -468,8 +469,9 @@ void MakeUp::hop(engine::Node* item) {
     if (!base) return;
     item->stopAllActions();
     const engine::Point home = base->getSavedPosition();
-    item->runAction(engine::Sequence::create(engine::MoveTo::create(kHopSeconds, home + engine::Point(0, kHopPoints)),
-                                             engine::MoveTo::create(kHopSeconds, home)));
+    item->runAction(
+        engine::Sequence::create(engine::MoveTo::create(kHopSeconds, home + engine::Point(0, kHopPoints)),
+                                 engine::MoveTo::create(kHopSeconds, home)));
 }
 
 void MakeUp::countChange() {
@@ -501,7 +503,8 @@ void MakeUp::onScrollItemClickTo(engine::Node* item, QVTouchEvent* event) {
         // "clickgoods00d" pairs with "movegoods00d"; a shorter key pairs with nothing.
         const std::string key = getScrollItemKey(item);
         if (key.size() > 12) {
-            blusher = getScrollItemByKey(item, QVUtils::stringAddInt("movegoods", std::atoi(key.c_str() + 12), 3));
+            blusher =
+                getScrollItemByKey(item, QVUtils::stringAddInt("movegoods", std::atoi(key.c_str() + 12), 3));
         }
         if (blusher) {
             hop(blusher);
@@ -528,7 +531,8 @@ void MakeUp::onScrollItemClickTo(engine::Node* item, QVTouchEvent* event) {
         case 1:
         case 2:
             openList(this, currentPage == 1 ? "liner" : "shadow");
-            if (engine::Node* applier = getScrollItemByKey(item, "movegoods001")) toRenderThings(applier, nullptr);
+            if (engine::Node* applier = getScrollItemByKey(item, "movegoods001"))
+                toRenderThings(applier, nullptr);
             break;
         case 3:
             hideSideBar();
@@ -576,7 +580,7 @@ void MakeUp::onScrollMakeUpPageChange(engine::Node*, int, int) {
     if (drawLayer) drawLayer->setVisible(false);
 }
 
-// ---- side lists -------------------------------------------------------------------------------------------
+// ---- side lists ---------------------------------------------------------------------------------
 
 void MakeUp::removeSideList() {
     if (!sideList) return;
@@ -616,9 +620,9 @@ void MakeUp::setUpScrollSide(const char* folder, int count, const char* name, in
     list->pagingEnabled = false;
     list->selectOnClick = false;
     const float top = sideBar ? sideBar->convertToWorldSpace(engine::Point(0, 53)).y : 0;
-    list->initWithItems(items,
-                        engine::Rect(origin.x + 650 * TO_SCALE_WIDTH, top, 118 * TO_SCALE_WIDTH, 620 * s),
-                        nullptr, lazy, nullptr, {}, 180, engine::Color3B::white(), true, false, true, 0, false);
+    list->initWithItems(
+        items, engine::Rect(origin.x + 650 * TO_SCALE_WIDTH, top, 118 * TO_SCALE_WIDTH, 620 * s), nullptr,
+        lazy, nullptr, {}, 180, engine::Color3B::white(), true, false, true, 0, false);
     if (s_isFirstShowSideList[firstShow]) {
         s_isFirstShowSideList[firstShow] = false;
         const float far = list->getMaxPosition();
@@ -656,7 +660,8 @@ void MakeUp::toChangeEarring(engine::Node* item, engine::Touch*) {
     QVUtils::playEffect("selected");
     countChange();
     g_flagEarring = item->tag() + 1;
-    placeAtMarker(&earringSprite, numbered("makeUp/earring/earring/", g_flagEarring), "earring", true, kMarkerZ);
+    placeAtMarker(&earringSprite, numbered("makeUp/earring/earring/", g_flagEarring), "earring", true,
+                  kMarkerZ);
 }
 
 void MakeUp::toChangeTiara(engine::Node* item, engine::Touch*) {
@@ -673,8 +678,8 @@ void MakeUp::toChangeMask(engine::Node* item, engine::Touch*) {
     QVUtils::playEffect("selected");
     Common::playRandomModelEffect(2);
     g_flagSunglasses = item->tag() + 1;
-    placeAtMarker(&maskSprite, numbered("dressUp/sunglasses/sunglasses/", g_flagSunglasses), "sunglasses", true,
-                  kMarkerZ);
+    placeAtMarker(&maskSprite, numbered("dressUp/sunglasses/sunglasses/", g_flagSunglasses), "sunglasses",
+                  true, kMarkerZ);
 }
 
 void MakeUp::toChangeLinerApplier(engine::Node* item, engine::Touch*) {
@@ -736,7 +741,7 @@ void MakeUp::toChangeLashApplier(engine::Node* item, QVTouchEvent*) {
     }
 }
 
-// ---- appliers ---------------------------------------------------------------------------------------------
+// ---- appliers -----------------------------------------------------------------------------------
 
 void MakeUp::toRenderThings(engine::Node* item, engine::Touch*) {
     if (!item) return;
@@ -744,7 +749,8 @@ void MakeUp::toRenderThings(engine::Node* item, engine::Touch*) {
     onBackHome();
     cottonInUse = false;
     selectedTag = item->tag();
-    if (currentPage == 1 && ((selectedTag == 3 && openListTag == 0) || (selectedTag == 1 && openListTag == 5))) {
+    if (currentPage == 1 &&
+        ((selectedTag == 3 && openListTag == 0) || (selectedTag == 1 && openListTag == 5))) {
         removeSideList();
         hideSideBar();
     }
@@ -770,15 +776,9 @@ void MakeUp::onScrollItemTouchAble(engine::Node* item, engine::Touch* touch) {
     if (drawLayer) drawLayer->setVisible(false);
     cottonInUse = false;
     base->setUserTag(-1);
-    engine::RefPtr<engine::Touch> held(touch);
-    engine::RefPtr<engine::Node> applier(item);
-    item->runAction(engine::Sequence::create(
-        engine::Delay::create(kDragDelaySeconds),
-        engine::CallFunc::create(engine::Callback<void()>([this, applier, held] {
-            onScrollItemDragActionTimer(applier.get(), held.get());
-        }))));
     if (currentPage == 1 || currentPage == 2) {
-        // Touching the liner or shadow applier opens its colour list.
+        // Touching the liner or shadow applier opens its colour list. Tapped before the drag
+        // timer starts: the tap's hop stops the applier's actions, the timer with them.
         engine::Node* opener = getScrollItemByKey(item, QVUtils::stringAddInt("clickgoods", item->tag(), 3));
         if (opener && opener->tag() != openListTag) {
             QVTouchEvent still;
@@ -786,6 +786,13 @@ void MakeUp::onScrollItemTouchAble(engine::Node* item, engine::Touch* touch) {
             onScrollItemClickTo(opener, &still);
         }
     }
+    // The timer runs on the applier, so the applier outlives it; the touch is kept for it.
+    engine::RefPtr<engine::Touch> held(touch);
+    item->runAction(
+        engine::Sequence::create(engine::Delay::create(kDragDelaySeconds),
+                                 engine::CallFunc::create(engine::Callback<void()>([this, item, held] {
+                                     onScrollItemDragActionTimer(item, held.get());
+                                 }))));
 }
 
 bool MakeUp::onScrollItemWillMoveTo(engine::Node* item, QVTouchEvent* event) {
@@ -805,7 +812,7 @@ bool MakeUp::onScrollItemWillMoveTo(engine::Node* item, QVTouchEvent* event) {
 }
 
 void MakeUp::onScrollItemMoving(engine::Node*, QVTouchEvent* event) {
-    if (touchDrawingOn && event) canvasTouchMoved(event->touch);
+    if (isTouchDrawOn() && event) canvasTouchMoved(event->touch);
 }
 
 void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
@@ -814,7 +821,7 @@ void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
     item->stopAllActions();
     if (drawLayer) drawLayer->setVisible(true);
     if (base->getUserTag() == 1) {
-        if (touchDrawingOn) {
+        if (isTouchDrawOn()) {
             canvasTouchEnded(event ? event->touch : nullptr);
             touchDrawingEnded(targetLayer, strokeTexture);
             setTouchDrawing(false);
@@ -822,10 +829,10 @@ void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
         }
         if (pager) pager->resumeScroll();
         showScrollItemShadow(item, true, kHomeSeconds);
-        item->runAction(engine::Spawn::create(engine::ScaleTo::create(kHomeSeconds, base->getSavedScaleX(),
-                                                                      base->getSavedScaleY()),
-                                              engine::MoveTo::create(kHomeSeconds, base->getSavedPosition()),
-                                              engine::RotateTo::create(kHomeSeconds, base->getSavedRotate())));
+        item->runAction(engine::Spawn::create(
+            engine::ScaleTo::create(kHomeSeconds, base->getSavedScaleX(), base->getSavedScaleY()),
+            engine::MoveTo::create(kHomeSeconds, base->getSavedPosition()),
+            engine::RotateTo::create(kHomeSeconds, base->getSavedRotate())));
         base->restoreSavedZOrder();
         base->setUserTag(0);
         countChange();
@@ -837,17 +844,18 @@ void MakeUp::onScrollItemTouchEnded(engine::Node* item, QVTouchEvent* event) {
     }
 }
 
-// ---- menu and camera ----------------------------------------------------------------------------------------
-
+// ---- menu and camera ----------------------------------------------------------------------------
 void MakeUp::onButtonClick(engine::Node* item) {
     QVUtils::playEffect("button");
     if (!item) return;
     switch (item->tag()) {
         case kTagReset:
-            QVUtils::showMessageYesNo(kResetText, kTagReset, engine::bindMember(this, &MakeUp::onDialogCallBack));
+            QVUtils::showMessageYesNo(kResetText, kTagReset,
+                                      engine::bindMember(this, &MakeUp::onDialogCallBack));
             break;
         case kTagHome:
-            QVUtils::showMessageYesNo(kStartOverText, kTagHome, engine::bindMember(this, &MakeUp::onDialogCallBack));
+            QVUtils::showMessageYesNo(kStartOverText, kTagHome,
+                                      engine::bindMember(this, &MakeUp::onDialogCallBack));
             break;
         case kTagCamera:
             screenShot();
@@ -941,6 +949,7 @@ void MakeUp::onDialogCallBack(int tag, const std::string& answer) {
 
 void MakeUp::startOver(bool keepSunglasses) {
     closeMenu();
+    onBackHome();  // the face copies belong to the scene layer, not to what is rebuilt
     const int page = currentPage;
     removeSideList();
     // The emptied holders stay in the scene; the new ones are built over them.
@@ -962,8 +971,7 @@ void MakeUp::startOver(bool keepSunglasses) {
     }
 }
 
-// ---- voices ---------------------------------------------------------------------------------------------------
-
+// ---- voices -------------------------------------------------------------------------------------
 void MakeUp::onRandomTime1() {
     runAction(engine::Sequence::create(engine::CallFunc::create(engine::bindMember(this, &MakeUp::music1)),
                                        engine::Delay::create(kVoicePauseSeconds)));

@@ -20,6 +20,7 @@ class Touch;
 }  // namespace engine
 class JXModalDialog;
 class JXPopupMenu;
+class QVCanvas;
 class QVLayer;
 class QVLayerJson;
 class QVScrollLayer;
@@ -31,12 +32,12 @@ enum MakeUpTool : int { kToolLiner = 0, kToolShadow, kToolLash, kToolBlusher, kT
 
 // What each tool paints with; one row a tool.
 struct MakeUpToolSpec {
-    int layerIndex;           // in g_makeUpArray
-    const char* marker;       // the model-layout marker of its layer
-    float rotation;           // of the applier while it paints
-    engine::Point offset;     // of the applier from the finger
-    float penDrag, penFace;   // pen size by drag and on the face
-    int copyZ;                // of the face copy; -1: the marker's z
+    int layerIndex;          // in g_makeUpArray
+    const char* marker;      // the model-layout marker of its layer
+    float rotation;          // of the applier while it paints
+    engine::Point offset;    // of the applier from the finger
+    float penDrag, penFace;  // pen size by drag and on the face
+    int copyZ;               // of the face copy; -1: the marker's z
 };
 
 class MakeUp : public engine::Layer {
@@ -159,6 +160,7 @@ class MakeUp : public engine::Layer {
     void setCanvasErasing(bool erase);
     void initCanvas();
     engine::Node* canvasNode() const;
+    bool isTouchDrawOn() const;
 
     // ---- menu and camera -------------------------------------------------------------------------
     void onButtonClick(engine::Node* item);
@@ -206,8 +208,7 @@ class MakeUp : public engine::Layer {
     engine::RenderTexture* strokeTexture = nullptr;
     engine::RenderTexture* targetLayer = nullptr;
     QVLayer* drawLayer = nullptr;
-    // The stroke mask is drawn by the canvas; until the canvas joins, strokes compose nothing.
-    bool touchDrawingOn = false;
+    QVCanvas* canvas = nullptr;
 
   protected:
     MakeUp() = default;

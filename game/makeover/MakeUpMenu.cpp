@@ -55,8 +55,8 @@ JXPopupMenu* build(engine::Node* parent, engine::Ref* target, const JXMenuCallba
     column.push_back(kRateTag);
 
     const float mainHeight = main ? main->boundingBox().size.height : 0;
-    if (QVSprite* more = addButton(menu, "button/moregame.png", mainAt.x, mainAt.y - mainHeight - 10,
-                                   kMoreGameTag)) {
+    if (QVSprite* more =
+            addButton(menu, "button/moregame.png", mainAt.x, mainAt.y - mainHeight - 10, kMoreGameTag)) {
         more->saveCurrentPosition();
         if (!QVUtils::isMoreGameEnabled()) {
             more->setVisible(false);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "framework/content/QVCanvas.h"
 #include "framework/content/QVLayerJson.h"
+#include "framework/content/QVPen.h"
 #include "framework/content/QVScrollLayer.h"
 #include "framework/core/QVLayer.h"
 #include "framework/core/QVSprite.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/actions/actions.h"
 #include "platform/engine/base/array.h"
 #include "platform/engine/director/director.h"
+#include "platform/engine/gl/gl.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/nodes/render_texture.h"
 
@@ -34,6 +37,10 @@ constexpr int kDrawLayerZ = 99, kDraggedApplierZ = 100;
 constexpr float kTurnSeconds = 0.2f, kReturnSeconds = 0.3f;
 constexpr uint8_t kShadowRevealOpacity = 192;
 const engine::Point kCottonOffset(0, 30);
+constexpr const char* kPenFile = "pen/solid_32.png";
+// The mask keeps what lies under its paint; the eraser keeps what lies outside it.
+const engine::BlendFunc kMaskBlend{GL_ZERO, GL_SRC_ALPHA};
+const engine::BlendFunc kEraseBlend{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
 constexpr float kCottonPen = 4;
 
 // Pages 1 to 7, one row a page.
@@ -42,12 +49,12 @@ struct PageTool {
     engine::Point canvasOffset;
 };
 const PageTool kPageTools[] = {
-    {kToolLiner, {-20, 145}},  {kToolShadow, {-41, 70}},  {kToolLash, {-155, 0}}, {kToolBlusher, {-50, 40}},
-    {kToolBlusher, {-30, 40}}, {kToolLip, {-90, 90}},     {kToolLip, {-90, 90}},
+    {kToolLiner, {-20, 145}},  {kToolShadow, {-41, 70}}, {kToolLash, {-155, 0}}, {kToolBlusher, {-50, 40}},
+    {kToolBlusher, {-30, 40}}, {kToolLip, {-90, 90}},    {kToolLip, {-90, 90}},
 };
 const MakeUpToolSpec kTools[kToolCount] = {
-    {4, "liner", 40, {-8, 43}, 1.0f, 1.0f, -1},    {0, "shadow", 90, {-38, 36}, 1.5f, 1.5f, 50},
-    {3, "lash", -90, {-70, 0}, 1.5f, 1.5f, 50},    {2, "blusher", -30, {-20, 30}, 1.5f, 1.0f, 50},
+    {4, "liner", 40, {-8, 43}, 1.0f, 1.0f, -1}, {0, "shadow", 90, {-38, 36}, 1.5f, 1.5f, 50},
+    {3, "lash", -90, {-70, 0}, 1.5f, 1.5f, 50}, {2, "blusher", -30, {-20, 30}, 1.5f, 1.0f, 50},
     {1, "lip", -45, {-30, 35}, 1.2f, 1.2f, 50},
 };
 
@@ -94,8 +101,8 @@ std::string MakeUp::revealFile(int page, int t) const {
         case kToolLiner:
             return QVUtils::createFileName("makeUp/liner/liner/", linerColor + 1, 3);
         case kToolShadow:
-            return QVUtils::createFileName(
-                "makeUp/shadow/shadow/model" + std::to_string(g_flagModel) + "/", shadowColor + 1, 3);
+            return QVUtils::createFileName("makeUp/shadow/shadow/model" + std::to_string(g_flagModel) + "/",
+                                           shadowColor + 1, 3);
         case kToolLash:
             return QVUtils::createFileName("makeUp/lash/lash/", t * 10 + mascaraColor - 40, 3);
         case kToolBlusher:
@@ -131,7 +138,7 @@ void MakeUp::prepareRevealPicture(const std::string& file, int tool) {
     revealPicture = reveal;
 }
 
-// ---- layers -------------------------------------------------------------------------------------------
+// ---- layers -------------------------------------------------------------------------------------
 
 void MakeUp::initRendering() {
     if (!modelLayout) return;
@@ -175,6 +182,8 @@ void MakeUp::initRendering() {
     drawLayer = QVLayer::create();
     if (drawLayer) {
         const engine::Size& win = engine::Director::shared().winSize();
+        // The whole window, in the layout's space.
+        drawLayer->setPosition(modelLayout->convertToNodeSpace(engine::Point(0, 0)));
         drawLayer->setContentSize(engine::Size(win.width / TO_SCALE_WIDTH, win.height / TO_SCALE_WIDTH));
         drawLayer->moveAble = true;
         drawLayer->setVisible(false);
@@ -187,7 +196,8 @@ void MakeUp::initRendering() {
 }
 
 void MakeUp::visit() {
-    if (touchDrawingOn && revealPicture) touchDrawing(targetLayer, strokeTexture, canvasNode(), revealPicture);
+    if (isTouchDrawOn() && revealPicture)
+        touchDrawing(targetLayer, strokeTexture, canvasNode(), revealPicture);
     engine::Layer::visit();
 }
 
@@ -217,8 +227,7 @@ void MakeUp::touchDrawingEnded(engine::RenderTexture* target, engine::RenderText
     stroke->clear(0, 0, 0, 0);
 }
 
-// ---- a stroke by dragging an applier ------------------------------------------------------------------------
-
+// ---- a stroke by dragging an applier ------------------------------------------------------------
 void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touch) {
     QVBase* base = QVBase::convertToQVBase(item);
     if (!base) return;
@@ -248,12 +257,12 @@ void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touc
         canvasTouchBegan(touch);
     }
     showScrollItemShadow(item, false, 0);
-    if (QVLayerJson* page = dynamic_cast<QVLayerJson*>(item->parent())) page->reorderChild(item, kDraggedApplierZ);
+    if (QVLayerJson* page = dynamic_cast<QVLayerJson*>(item->parent()))
+        page->reorderChild(item, kDraggedApplierZ);
     if (pager) pager->pauseScroll();
 }
 
-// ---- a stroke on the face -------------------------------------------------------------------------------------
-
+// ---- a stroke on the face -----------------------------------------------------------------------
 void MakeUp::onDrawLayerTouchBegan(engine::Node*, engine::Touch* touch) {
     const int tool = toolOfPage(currentPage);
     if (cottonInUse || tool < 0 || !touch) return;
@@ -293,7 +302,8 @@ bool MakeUp::onDrawLayerBeforeMoving(engine::Node*, engine::Touch* touch) {
     for (int tool = 0; tool < kToolCount; ++tool) {
         if (!faceCopies[tool]) continue;
         if (tool == kToolBlusher && currentPage != 4 && currentPage != 5) continue;
-        faceCopies[tool]->setPosition(convertToNodeSpace(touch->location()) + kTools[tool].offset * TO_SCALE_WIDTH);
+        faceCopies[tool]->setPosition(convertToNodeSpace(touch->location()) +
+                                      kTools[tool].offset * TO_SCALE_WIDTH);
         break;
     }
     return false;
@@ -307,16 +317,18 @@ void MakeUp::onDrawLayerTouchEnded(engine::Node*, QVTouchEvent*) {
     if (copy) {
         copy->stopAllActions();
         engine::Point home = copy->position();
-        if (source && source->parent()) home = convertToNodeSpace(source->parent()->convertToWorldSpace(source->position()));
+        if (source && source->parent())
+            home = convertToNodeSpace(source->parent()->convertToWorldSpace(source->position()));
         engine::IntervalAction* move = engine::MoveTo::create(kReturnSeconds, home);
         engine::IntervalAction* turn =
             tool == kToolBlusher ? nullptr : engine::RotateTo::create(kReturnSeconds, 0);
-        copy->runAction(engine::Sequence::create(turn ? engine::Spawn::create(turn, move) : move,
-                                                 engine::CallFunc::create(engine::bindMember(this, &MakeUp::onBackHome))));
+        copy->runAction(engine::Sequence::create(
+            turn ? engine::Spawn::create(turn, move) : move,
+            engine::CallFunc::create(engine::bindMember(this, &MakeUp::onBackHome))));
     }
     // Whatever started the stroke, it ends here: a stroke left on would paint on with the next
     // finger anywhere on the screen.
-    if (touchDrawingOn) {
+    if (isTouchDrawOn()) {
         touchDrawingEnded(targetLayer, strokeTexture);
         setTouchDrawing(false);
         setCanvasOffset(engine::Point(0, 0));
@@ -341,11 +353,11 @@ void MakeUp::onCanvasTouchBegan(engine::Node*, engine::Touch*) {
     clearCanvas();
 }
 
-// ---- the cotton -----------------------------------------------------------------------------------------------
-
+// ---- the cotton ---------------------------------------------------------------------------------
 void MakeUp::onSpriteCleanTouchAble(engine::Node* cotton, engine::Touch* touch) {
     if (!cotton || !touch) return;
-    if (cotton->parent()) cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
+    if (cotton->parent())
+        cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
     setCanvasOffset(kCottonOffset);
     setCanvasErasing(true);
     setPenSize(kCottonPen);
@@ -359,7 +371,8 @@ void MakeUp::onSpriteCleanTouchAble(engine::Node* cotton, engine::Touch* touch) 
 bool MakeUp::onSpriteCleanBeforeMoving(engine::Node* cotton, engine::Touch* touch) {
     if (!cotton || !touch) return false;
     canvasTouchMoved(touch);
-    if (cotton->parent()) cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
+    if (cotton->parent())
+        cotton->setPosition(cotton->parent()->convertToNodeSpace(touch->location()) + kCottonOffset);
     // Each move multiplies the layer by one minus the mask: a soft edge erases a little more.
     const int index = getCleanWithCanve(currentPage);
     engine::Node* canvas = canvasNode();
@@ -383,28 +396,62 @@ void MakeUp::onSpriteCleanTouchEnded(engine::Node* cotton, QVTouchEvent* event) 
     setCanvasErasing(false);
 }
 
-// ---- the canvas ---------------------------------------------------------------------------------------------------
+// ---- the canvas ---------------------------------------------------------------------------------
 
-void MakeUp::initCanvas() {}
+void MakeUp::initCanvas() {
+    canvas = QVCanvas::create();
+    if (!canvas) return;
+    canvas->setCanvasSize(static_cast<int>(s_makeUpCanvasRect.size.width),
+                          static_cast<int>(s_makeUpCanvasRect.size.height));
+    canvas->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    canvas->setAnchorIgnoredForPosition(false);
+    canvas->setPosition(kCanvasCentre);
+    canvas->setTouchDrawEnabled(false, false, false, false);
+    canvas->setTouchDrawOutside(true);
+    canvas->setOnTouchDrawBegan(this, engine::bindMember(this, &MakeUp::onCanvasTouchBegan));
+    canvas->setVisible(false);
+    if (engine::Sprite* picture = canvas->getCanvasSprite()) picture->setBlendFunc(kMaskBlend);
+    modelLayout->addChild(canvas);
+    if (QVPen* pen = QVPen::create(kPenFile)) canvas->setPen(pen);
+}
 
 engine::Node* MakeUp::canvasNode() const {
-    return nullptr;
+    return canvas;
 }
 
-void MakeUp::clearCanvas() {}
+bool MakeUp::isTouchDrawOn() const {
+    return canvas && canvas->isTouchDrawEnabled();
+}
+
+void MakeUp::clearCanvas() {
+    if (canvas) canvas->clear(0, 0, 0, 0);
+}
 
 void MakeUp::setTouchDrawing(bool on) {
-    touchDrawingOn = on;
+    if (canvas) canvas->setTouchDrawEnabled(on, false, false, false);
 }
 
-void MakeUp::setCanvasOffset(const engine::Point&) {}
+void MakeUp::setCanvasOffset(const engine::Point& offset) {
+    if (canvas) canvas->setTouchDrawOffset(offset);
+}
 
-void MakeUp::setCanvasErasing(bool) {}
+void MakeUp::setCanvasErasing(bool erase) {
+    engine::Sprite* picture = canvas ? canvas->getCanvasSprite() : nullptr;
+    if (picture) picture->setBlendFunc(erase ? kEraseBlend : kMaskBlend);
+}
 
-void MakeUp::setPenSize(float) {}
+void MakeUp::setPenSize(float size) {
+    if (QVPen* pen = canvas ? canvas->getPen() : nullptr) pen->setPenSize(size, 0);
+}
 
-void MakeUp::canvasTouchBegan(engine::Touch*) {}
+void MakeUp::canvasTouchBegan(engine::Touch* touch) {
+    if (canvas && touch) canvas->doTouchBegan(touch);
+}
 
-void MakeUp::canvasTouchMoved(engine::Touch*) {}
+void MakeUp::canvasTouchMoved(engine::Touch* touch) {
+    if (canvas && touch) canvas->doTouchMoved(touch);
+}
 
-void MakeUp::canvasTouchEnded(engine::Touch*) {}
+void MakeUp::canvasTouchEnded(engine::Touch* touch) {
+    if (canvas && touch) canvas->doTouchEnded(touch);
+}

@@ -5,7 +5,9 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
+#include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
+#include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
 #include "game/street/Street.h"
@@ -36,6 +38,8 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneWelcome, &Welcome::scene},
         {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},
+        {kNextSceneGame001, &Game001::scene},
+        {kNextSceneDressUp, &DressUp::scene},
     };
 }
 

@@ -76,6 +76,7 @@ unsigned char g_flagDutySalonBool = 0;
 unsigned char g_flagTaskWinIntoStreet = 0;
 int g_flagShow = 0;
 int g_flagWinPicShow = 0;
+unsigned char g_isFromActivityToGame = 1;
 
 namespace {
 
@@ -189,6 +190,7 @@ void resetAll() {
     g_winItEnter = false;
     g_flagDutySalonBool = 0;
     g_flagTaskWinIntoStreet = 0;
+    g_isFromActivityToGame = 1;
 }
 
 }  // namespace SceneState

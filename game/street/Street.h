@@ -141,7 +141,7 @@ class Street : public engine::Layer {
     void createBubble();
     static int getBubbleWithInt();
     static bool isBubbleShowOver();
-    static int getBubbleGameInt();
+    int getBubbleGameInt() const;
     void dutyBubbleOnClick(engine::Node* node, engine::Touch* touch);
     void showDutyLoseDialog();
     void dutyLoseCloseOnClick(engine::Node* node, engine::Touch* touch);

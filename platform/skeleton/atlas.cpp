@@ -134,11 +134,12 @@ std::unique_ptr<Atlas> Atlas::readFile(const std::string& file, Textures texture
         ENGINE_LOG("skeleton: cannot read atlas %s", file.c_str());
         return nullptr;
     }
-    return readText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), folderOf(file), textures);
+    return readText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), folderOf(file), textures,
+                    file);
 }
 
 std::unique_ptr<Atlas> Atlas::readText(const char* text, size_t length, const std::string& folder,
-                                       Textures textures) {
+                                       Textures textures, const std::string& name) {
     auto atlas = std::make_unique<Atlas>();
     const char* end = text ? text + length : text;
     const char* line = text;
@@ -183,7 +184,8 @@ std::unique_ptr<Atlas> Atlas::readText(const char* text, size_t length, const st
         bool ok = region ? parseRegionField(*region, key, value, hasOrig) : parsePageField(*page, key, value);
         if (hasOrig) regionHasOrig.back() = true;
         if (!ok) {
-            ENGINE_LOG("skeleton: atlas line %d: bad value \"%s\" for %s", lineNumber, value.str().c_str(),
+            ENGINE_LOG("skeleton: atlas %s line %d: bad value \"%s\" for %s",
+                       name.empty() ? "text" : name.c_str(), lineNumber, value.str().c_str(),
                        key.str().c_str());
             return nullptr;
         }

@@ -56,9 +56,9 @@ class Atlas {
     // the pages is the file's folder.
     static std::unique_ptr<Atlas> readFile(const std::string& file, Textures textures = Textures::Load);
     // Reads `length` bytes (no terminator needed). With Textures::Skip the pages get no texture
-    // (for tools that only want the layout).
+    // (for tools that only want the layout). `name` (the file) is named by the log lines.
     static std::unique_ptr<Atlas> readText(const char* text, size_t length, const std::string& folder,
-                                           Textures textures = Textures::Load);
+                                           Textures textures = Textures::Load, const std::string& name = "");
 
     // Gives every page without a texture its texture, through the page-texture hook. For an atlas
     // read with Textures::Skip away from the rendering thread (textures are made on that thread

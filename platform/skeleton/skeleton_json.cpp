@@ -547,9 +547,22 @@ bool Reader::readAnimation(const cJSON* map, SkeletonData& data) {
 
 }  // namespace
 
-engine::RefPtr<SkeletonData> SkeletonJson::readText(const char* json, size_t length) {
+engine::RefPtr<SkeletonData> SkeletonJson::readText(const char* json, size_t length,
+                                                    const std::string& name) {
     error_.clear();
-    std::unique_ptr<cJSON, JsonDeleter> root(json ? cJSON_ParseWithLength(json, length) : nullptr);
+    const std::string what = name.empty() ? "skeleton" : name;
+    const char* parsedTo = nullptr;
+    std::unique_ptr<cJSON, JsonDeleter> root(json ? cJSON_ParseWithLengthOpts(json, length, &parsedTo, false)
+                                                  : nullptr);
+    if (root && parsedTo) {
+        const char* end = json + length;
+        while (parsedTo < end &&
+               (*parsedTo == ' ' || *parsedTo == '\t' || *parsedTo == '\r' || *parsedTo == '\n'))
+            ++parsedTo;
+        if (parsedTo < end)
+            ENGINE_LOG("skeleton: %s: data after the end of the JSON, from byte %zu, is ignored",
+                       what.c_str(), size_t(parsedTo - json));
+    }
     if (!root) {
         error_ = "the skeleton is not valid JSON";
     } else {
@@ -560,6 +573,7 @@ engine::RefPtr<SkeletonData> SkeletonJson::readText(const char* json, size_t len
         if (reader.read(root.get(), *data)) return held;
         error_ = reader.error();
     }
+    if (!name.empty()) error_ = name + ": " + error_;
     ENGINE_LOG("skeleton: %s", error_.c_str());
     return nullptr;
 }
@@ -571,7 +585,7 @@ engine::RefPtr<SkeletonData> SkeletonJson::readFile(const std::string& file) {
         ENGINE_LOG("skeleton: %s", error_.c_str());
         return nullptr;
     }
-    return readText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return readText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), file);
 }
 
 engine::RefPtr<SkeletonData> readSkeletonFile(const std::string& file, const Atlas& atlas, float scale) {

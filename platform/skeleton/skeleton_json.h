@@ -21,8 +21,9 @@ class SkeletonJson {
 
     // Null, with a log line (also kept in error()), when the text is malformed: not JSON, a bone,
     // slot or event name that does not exist, a value of the wrong kind or out of range. A
-    // region missing from the atlas only leaves its attachment out.
-    engine::RefPtr<SkeletonData> readText(const char* json, size_t length);
+    // region missing from the atlas only leaves its attachment out. `name` (the file) starts the
+    // log line; data after the end of the document is logged and left unread.
+    engine::RefPtr<SkeletonData> readText(const char* json, size_t length, const std::string& name = "");
     engine::RefPtr<SkeletonData> readFile(const std::string& file);
     const std::string& error() const { return error_; }
 

@@ -13,7 +13,10 @@
 
 #include "platform/engine/base/dictionary.h"
 #include "platform/engine/base/ref.h"
+#include "platform/engine/base/log.h"
 #include "platform/engine/base/ref_ptr.h"
+#include "platform/engine/gl/texture.h"
+#include "platform/engine/nodes/sprite_frame_cache.h"
 #include "platform/engine/particles/particle_config.h"
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
@@ -21,6 +24,7 @@
 #include "platform/engine/text/bitmap_font.h"
 #include "platform/skeleton/atlas.h"
 #include "platform/skeleton/skeleton_json.h"
+#include "support/gl_test_context.h"
 #include "tools/assetpack/manifest.h"
 
 namespace {
@@ -170,6 +174,40 @@ TEST_F(AssetPack, TextAssetsReadThroughTheEngine) {
             EXPECT_TRUE(fs::is_regular_file(page.replace_extension(".png"))) << name;
         }
     });
+}
+
+TEST_F(AssetPack, EverySpriteSheetLoadsThroughTheFrameCache) {
+    if (!gltest::context()) GTEST_SKIP() << "no EGL";
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink(
+        [&](engine::LogPriority, const std::string&, const std::string& m) { lines.push_back(m); });
+    int sheets = 0;
+    for (const assetpack::Entry& e : manifest.entries) {
+        if (e.shape != "sheet") continue;
+        ++sheets;
+        engine::RefPtr<engine::Ref> root = engine::PropertyList::load(e.atlas);
+        auto* sheet = dynamic_cast<engine::Dictionary*>(root.get());
+        const engine::Dictionary* frames = sheet ? sheet->dictionary("frames") : nullptr;
+        ASSERT_TRUE(frames) << e.atlas;
+        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::shared();
+        cache.reset();
+        // The sheet finds its own picture, as a layout in atlas mode loads it.
+        ASSERT_TRUE(cache.addSheet(e.atlas)) << e.atlas;
+        EXPECT_EQ(cache.count(), frames->count()) << e.atlas;
+        for (const auto& entry : *frames) {
+            engine::SpriteFrame* frame = cache.frameByName(entry.key);
+            ASSERT_TRUE(frame) << e.atlas << ": " << entry.key;
+            EXPECT_EQ(frame->texture()->pixelWidth(), e.width) << e.atlas;
+            engine::Rect r = frame->rect();
+            EXPECT_TRUE(r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + r.size.width <= e.width &&
+                        r.origin.y + r.size.height <= e.height)
+                << e.atlas << ": " << entry.key;
+        }
+    }
+    engine::setLogSink(previous);
+    engine::SpriteFrameCache::shared().reset();
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(lines.empty()) << (lines.empty() ? "" : lines.front());
 }
 
 TEST_F(AssetPack, SkeletonsLoadWithTheirAtlasesAndHoldTheAnimationsTheGamePlays) {

@@ -71,14 +71,16 @@ void Animate::startWithTarget(Node* target) {
 void Animate::update(float t) {
     if (!sprite_ || !target_) return;
     const auto& frames = animation_->frames();
-    const long perLoop = static_cast<long>(frames.size());
-    const long total = perLoop * static_cast<long>(animation_->loops());
+    // In 64 bits on every word size: "forever" is the largest loop count, 4,294,967,295, and
+    // frames × loops passes any 32-bit integer.
+    const int64_t perLoop = static_cast<int64_t>(frames.size());
+    const int64_t total = perLoop * static_cast<int64_t>(animation_->loops());
     if (total == 0) return;
     // Frame k shows during [k, k + 1) of the total; the end shows the very last one. Steps of
     // exactly one frame's delay land a hair short of the boundary in float: allow for it.
     const double position = std::clamp(static_cast<double>(t), 0.0, 1.0) * static_cast<double>(total);
-    const long index =
-        std::min(total - 1, static_cast<long>(std::floor(position + kBoundaryToleranceFrames)));
+    const int64_t index =
+        std::min(total - 1, static_cast<int64_t>(std::floor(position + kBoundaryToleranceFrames)));
     if (index == shown_) return;
     shown_ = index;
     sprite_->setDisplayFrame(frames[static_cast<size_t>(index % perLoop)].get());

@@ -3,6 +3,7 @@
 // sprites and sprite frames.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/actions/action.h"
@@ -57,7 +58,7 @@ class Animate : public IntervalAction {
     RefPtr<Animation> animation_;
     Sprite* sprite_ = nullptr;
     RefPtr<SpriteFrame> original_;
-    long shown_ = -1;  // index of the frame last shown in this run
+    int64_t shown_ = -1;  // index of the frame last shown in this run, over all loops
 };
 
 }  // namespace engine

@@ -44,6 +44,60 @@ void GLRenderer::install() {
     director.addRestoreHook([id] {
         if (id == shared().installs_) restoreGraphicsAfterContextLoss();
     });
+    warmPrograms();
+}
+
+void GLRenderer::warmPrograms() {
+    Program* textured = Program::positionTextureColor();
+    Program* coloured = Program::positionColor();
+    if (!textured || !coloured) return;
+    QuadBatcher::shared().flush();
+    // A corner of clip space, in a colour of zero alpha: with either blend the frame buffer
+    // keeps its pixels.
+    Vertex strip[4];
+    const float corners[4][2] = {{-1, -1}, {-0.9f, -1}, {-1, -0.9f}, {-0.9f, -0.9f}};
+    for (int i = 0; i < 4; ++i) {
+        strip[i].x = corners[i][0];
+        strip[i].y = corners[i][1];
+        strip[i].color = Color4B{0, 0, 0, 0};
+        strip[i].u = float(i & 1);
+        strip[i].v = float(i >> 1);
+    }
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    GLState& gl = GLState::shared();
+    gl.bindTexture(texture, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnable(GL_BLEND);
+    struct Pass {
+        Program* program;
+        BlendFunc blend;
+        unsigned attributes;
+    } passes[] = {
+        {textured, BlendFunc::premultiplied(), kAttributeMaskAll},
+        {coloured, BlendFunc::straight(), kAttributeMaskPosition | kAttributeMaskColor},
+    };
+    for (const Pass& pass : passes) {
+        pass.program->use();
+        pass.program->setMvp(Mat4::identity());
+        gl.blendFunc(pass.blend.src, pass.blend.dst);
+        gl.enableAttributes(pass.attributes);
+        glVertexAttribPointer(kAttributePosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), &strip[0].x);
+        glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), &strip[0].color);
+        if (pass.attributes & kAttributeMaskTexCoord)
+            glVertexAttribPointer(kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &strip[0].u);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    gl.deleteTexture(texture);
+    // The driver builds what the draws need before they run; waiting here keeps that work out of
+    // the first frame.
+    glFinish();
 }
 
 void GLRenderer::beginFrame() {

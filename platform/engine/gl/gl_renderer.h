@@ -19,7 +19,13 @@ class GLRenderer : public RenderHooks {
 
     // Sets the director's render hooks, fade overlay and restore hook to the GL ones. Safe to call
     // more than once: only the last restore hook installed acts.
+    // Also links the built-in programs and draws once with each (see warmPrograms), so that the
+    // first scene change does not stall on the driver.
     static void install();
+    // Links the built-in programs and draws one invisible quad with each in the state the scenes
+    // use, so that the driver compiles its shader variants now rather than inside the first frame
+    // that shows them. Leaves the frame buffer's pixels and the draw counters as they were.
+    static void warmPrograms();
 
     void beginFrame() override;
     void endFrame() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <map>
@@ -72,12 +73,14 @@ class Reader {
         out = float(v);
         return true;
     }
-    bool integer(const char* key, long& out, long fallback = 0) const {
+    // A whole number that fits 32 bits. The bounds are compared as floats that hold them exactly:
+    // 2147483647 as a float rounds up to 2^31, which no 32-bit integer can take.
+    bool integer(const char* key, int64_t& out, int64_t fallback = 0) const {
         float v;
         if (!number(key, v, float(fallback))) return false;
-        if (v != std::floor(v) || std::fabs(v) > 2147483647.0f)
+        if (v != std::floor(v) || !(v >= -2147483648.0f && v < 2147483648.0f))
             return fail(std::string("bad integer for ") + key);
-        out = long(v);
+        out = int64_t(v);
         return true;
     }
     std::string text(const char* key) const {
@@ -118,6 +121,8 @@ bool parseBitmapFont(const std::string& text, const std::string& fntPath, Bitmap
     bool sawCommon = false;
     std::vector<bool> pageDeclared;
     int lineNumber = 0;
+    int64_t charsCount = -1;  // as the file announces; -1 when it does not
+    int64_t glyphLines = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t eol = text.find('\n', pos);
@@ -132,7 +137,7 @@ bool parseBitmapFont(const std::string& text, const std::string& fntPath, Bitmap
             if (!r.number("size", font.size)) return false;
             font.size = std::fabs(font.size);  // negative sizes mean "match the cell height"
         } else if (record.tag == "common") {
-            long pages;
+            int64_t pages;
             if (!r.number("lineHeight", font.lineHeight) || !r.number("base", font.base) ||
                 !r.integer("pages", pages, 1)) {
                 return false;
@@ -144,16 +149,16 @@ bool parseBitmapFont(const std::string& text, const std::string& fntPath, Bitmap
             sawCommon = true;
         } else if (record.tag == "page") {
             if (!sawCommon) return r.fail("page before common");
-            long id;
+            int64_t id;
             if (!r.integer("id", id)) return false;
-            if (id < 0 || id >= long(font.pages.size())) return r.fail("page id out of range");
+            if (id < 0 || id >= int64_t(font.pages.size())) return r.fail("page id out of range");
             std::string file = r.text("file");
             if (file.empty()) return r.fail("page without a file");
             font.pages[size_t(id)] = file[0] == '/' ? file : folderOf(fntPath) + file;
             pageDeclared[size_t(id)] = true;
         } else if (record.tag == "char") {
             if (!r.has("id")) return r.fail("glyph without an id");
-            long id, page;
+            int64_t id, page;
             BitmapGlyph g;
             float x, y, w, h;
             if (!r.integer("id", id) || !r.number("x", x) || !r.number("y", y) || !r.number("width", w) ||
@@ -164,21 +169,25 @@ bool parseBitmapFont(const std::string& text, const std::string& fntPath, Bitmap
             }
             if (id < 0 || id > 0x10FFFF) return r.fail("glyph id out of range");
             if (w < 0 || h < 0 || x < 0 || y < 0) return r.fail("negative glyph rectangle");
-            if (!sawCommon || page < 0 || page >= long(pageDeclared.size()) || !pageDeclared[size_t(page)]) {
+            if (!sawCommon || page < 0 || page >= int64_t(pageDeclared.size()) ||
+                !pageDeclared[size_t(page)]) {
                 return r.fail("glyph on an undeclared page");
             }
             g.rect = Rect(x, y, w, h);
             g.page = int(page);
             font.glyphs[uint32_t(id)] = g;
+            ++glyphLines;
         } else if (record.tag == "kerning") {
-            long first, second;
+            int64_t first, second;
             float amount;
             if (!r.integer("first", first) || !r.integer("second", second) || !r.number("amount", amount)) {
                 return false;
             }
             if (first >= 0 && second >= 0) font.kernings[uint64_t(first) << 32 | uint64_t(second)] = amount;
+        } else if (record.tag == "chars") {
+            if (!r.integer("count", charsCount, -1)) return false;
         }
-        // "chars" and "kernings" counts and unknown tags carry nothing we need.
+        // The "kernings" count and unknown tags carry nothing we need.
     }
     if (!sawCommon) {
         ENGINE_LOG("bitmap font \"%s\": no common line", fntPath.c_str());
@@ -189,6 +198,10 @@ bool parseBitmapFont(const std::string& text, const std::string& fntPath, Bitmap
         ENGINE_LOG("bitmap font \"%s\": a page is missing", fntPath.c_str());
         return false;
     }
+    // A cut-off file still draws what it has, but the missing glyphs should not go unnoticed.
+    if (charsCount > glyphLines)
+        ENGINE_LOG("bitmap font \"%s\": %lld glyphs of the %lld its chars count announces", fntPath.c_str(),
+                   static_cast<long long>(glyphLines), static_cast<long long>(charsCount));
     out = std::move(font);
     return true;
 }

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -131,10 +132,14 @@ struct Glyph {
     FT_Pos advance = 0;  // 26.6
 };
 
+// Sums of 26.6 advances: FreeType's FT_Pos is a long, 32 bits on 32-bit ARM, where a long line
+// of large glyphs would overflow it.
+using Fixed = int64_t;
+
 // A run of glyphs [begin, end) and its advance width in 26.6.
 struct Line {
     size_t begin = 0, end = 0;
-    FT_Pos width = 0;
+    Fixed width = 0;
 };
 
 class Layout {
@@ -159,8 +164,8 @@ class Layout {
         return delta.x;
     }
 
-    FT_Pos width(size_t begin, size_t end) const {
-        FT_Pos pen = 0;
+    Fixed width(size_t begin, size_t end) const {
+        Fixed pen = 0;
         for (size_t i = begin; i < end; ++i) pen += (i > begin ? kern(i - 1, i) : 0) + glyphs_[i].advance;
         return pen;
     }
@@ -183,7 +188,7 @@ void pushLine(const std::u32string& text, const Layout& layout, size_t begin, si
 // space, or between letters when a single word is wider than the box (at least one glyph a line,
 // so a box narrower than a letter still terminates).
 void breakParagraph(const std::u32string& text, const Layout& layout, size_t begin, size_t end,
-                    FT_Pos boxWidth, std::vector<Line>& lines) {
+                    Fixed boxWidth, std::vector<Line>& lines) {
     if (boxWidth <= 0) {
         lines.push_back({begin, end, layout.width(begin, end)});
         return;
@@ -191,12 +196,12 @@ void breakParagraph(const std::u32string& text, const Layout& layout, size_t beg
     size_t start = begin;
     while (true) {
         size_t lastSpace = std::string::npos;
-        FT_Pos pen = 0;
+        Fixed pen = 0;
         size_t i = start;
         size_t next = end;
         size_t lineEnd = end;
         for (; i < end; ++i) {
-            FT_Pos after = pen + (i > start ? layout.kern(i - 1, i) : 0) + layout.glyph(i).advance;
+            Fixed after = pen + (i > start ? layout.kern(i - 1, i) : 0) + layout.glyph(i).advance;
             if (after > boxWidth && text[i] != U' ' && i > start) {
                 if (lastSpace != std::string::npos) {
                     lineEnd = lastSpace;
@@ -221,7 +226,7 @@ void breakParagraph(const std::u32string& text, const Layout& layout, size_t beg
     }
 }
 
-std::vector<Line> breakLines(const std::u32string& text, const Layout& layout, FT_Pos boxWidth) {
+std::vector<Line> breakLines(const std::u32string& text, const Layout& layout, Fixed boxWidth) {
     std::vector<Line> lines;
     if (text.empty()) return lines;
     size_t begin = 0;
@@ -249,16 +254,21 @@ std::u32string cleanText(const std::string& utf8Text) {
     return text;
 }
 
-FT_Pos toFixed(float px) {
+Fixed toFixed(float px) {
     // Boxes come from layout files: keep absurd and non-finite sizes inside what 26.6 fixed point
     // holds (a NaN counts as 0).
     constexpr float kLimitPx = float(1 << 20);
     if (!(px >= -kLimitPx)) px = std::isnan(px) ? 0.0f : -kLimitPx;
     if (px > kLimitPx) px = kLimitPx;
-    return FT_Pos(std::floor(px * 64));
+    return Fixed(std::floor(px * 64));
 }
-int ceilPixels(FT_Pos fixed) {
-    return int((fixed + 63) >> 6);
+int64_t ceilPixels(Fixed fixed) {
+    return (fixed + 63) >> 6;
+}
+
+// A pen position far outside the bitmap stays far outside it as an int (the blit skips it).
+int pixelInt(int64_t v) {
+    return int(std::max<int64_t>(-(int64_t(1) << 30), std::min<int64_t>(v, int64_t(1) << 30)));
 }
 
 void blitGlyph(const CachedGlyph& glyph, int left, int top, TextBitmap& out) {
@@ -318,15 +328,21 @@ bool renderText(const std::string& utf8Text, const TextStyle& style, TextBitmap&
     float boxHeight = std::max(0.0f, style.box.height);
     std::vector<Line> lines = breakLines(text, layout, toFixed(boxWidth));
 
-    int lineHeight = ceilPixels(font->face->size->metrics.height);
-    int ascender = ceilPixels(font->face->size->metrics.ascender);
-    FT_Pos widest = 0;
+    int64_t lineHeight = ceilPixels(font->face->size->metrics.height);
+    int64_t ascender = ceilPixels(font->face->size->metrics.ascender);
+    // Boxes are checked while they are floats: one of 2^31 or more, or an infinity, has no integer.
+    if (boxWidth > kMaxTextBitmapSide || boxHeight > kMaxTextBitmapSide) {
+        ENGINE_LOG("text box %gx%g is too large", boxWidth, boxHeight);
+        return false;
+    }
+    Fixed widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
-    long width = boxWidth > 0 ? long(std::ceil(boxWidth)) : ceilPixels(widest);
-    long textHeight = long(lines.size()) * lineHeight;
-    long height = boxHeight > 0 ? long(std::ceil(boxHeight)) : textHeight;
+    int64_t width = boxWidth > 0 ? int64_t(std::ceil(boxWidth)) : ceilPixels(widest);
+    int64_t textHeight = int64_t(lines.size()) * lineHeight;
+    int64_t height = boxHeight > 0 ? int64_t(std::ceil(boxHeight)) : textHeight;
     if (width > kMaxTextBitmapSide || height > kMaxTextBitmapSide) {
-        ENGINE_LOG("text bitmap %ldx%ld is too large", width, height);
+        ENGINE_LOG("text bitmap %lldx%lld is too large", static_cast<long long>(width),
+                   static_cast<long long>(height));
         return false;
     }
     out.width = int(width);
@@ -335,23 +351,23 @@ bool renderText(const std::string& utf8Text, const TextStyle& style, TextBitmap&
     out.pixels.assign(size_t(out.width) * out.height * 4, 0);
     if (out.pixels.empty()) return true;
 
-    long top = 0;
+    int64_t top = 0;
     if (style.verticalAlignment == VerticalAlignment::Center) top = (height - textHeight) / 2;
     if (style.verticalAlignment == VerticalAlignment::Bottom) top = height - textHeight;
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
-        long baseline = top + long(n) * lineHeight + ascender;
+        int64_t baseline = top + int64_t(n) * lineHeight + ascender;
         if (baseline - ascender >= height) break;
         if (baseline - ascender + lineHeight <= 0) continue;
-        FT_Pos x = 0;
-        int lineWidth = ceilPixels(line.width);
-        if (style.alignment == TextAlignment::Center) x = FT_Pos((width - lineWidth) / 2) * 64;
-        if (style.alignment == TextAlignment::Right) x = FT_Pos(width - lineWidth) * 64;
+        Fixed x = 0;
+        int64_t lineWidth = ceilPixels(line.width);
+        if (style.alignment == TextAlignment::Center) x = Fixed((width - lineWidth) / 2) * 64;
+        if (style.alignment == TextAlignment::Right) x = Fixed(width - lineWidth) * 64;
         for (size_t i = line.begin; i < line.end; ++i) {
             if (i > line.begin) x += layout.kern(i - 1, i);
             const Glyph& g = layout.glyph(i);
             const CachedGlyph& cached = font->glyph(g.index);
-            blitGlyph(cached, int((x + 32) >> 6) + cached.left, int(baseline) - cached.top, out);
+            blitGlyph(cached, pixelInt(((x + 32) >> 6) + cached.left), pixelInt(baseline - cached.top), out);
             x += g.advance;
         }
     }

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "framework/content/jx.h"
+#include "platform/engine/base/log.h"
 #include "platform/engine/resources/file_utils.h"
 #include "support/gl_test_context.h"
 
@@ -85,6 +87,29 @@ TEST(Jx, ParsingStopsAtTheGivenLength) {
     EXPECT_FALSE(jx::Json_parse(text, 7, "test"));  // the closing brace is cut off
     EXPECT_FALSE(jx::Json_parse(text, 0, "test"));
     EXPECT_FALSE(jx::Json_parse(nullptr, 3, "test"));
+}
+
+TEST(Jx, DataAfterTheDocumentIsLoggedWithTheFileName) {
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink(
+        [&](engine::LogPriority, const std::string&, const std::string& m) { lines.push_back(m); });
+    struct Case {
+        const char* text;
+        bool logged;
+    } cases[] = {
+        {"{\"a\": 1}", false},
+        {"{\"a\": 1} \r\n\t", false},
+        {"{\"a\": 1}{\"b\": 2}", true},
+        {"{\"a\": 1}\n,", true},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        jx::JsonPtr json = jx::Json_parse(c.text, std::strlen(c.text), "ui/menu.json");
+        EXPECT_TRUE(json) << c.text;  // the document itself is still used
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.text;
+        if (c.logged) EXPECT_NE(lines[0].find("ui/menu.json"), std::string::npos) << lines[0];
+    }
+    engine::setLogSink(previous);
 }
 
 class JxFiles : public ::testing::Test {

@@ -180,6 +180,15 @@ TEST_F(QVUtilsBridge, ANullAnswerTextArrivesEmpty) {
     EXPECT_EQ(scene.got, (Answers{{4, ""}}));
 }
 
+TEST_F(QVUtilsBridge, AnAnswerWithZeroBytesArrivesWhole) {
+    Requester scene;
+    QVUtils::showMessageYesNo("a", 1, scene.callback());
+    const std::string text("1.0\0tail", 8);
+    host_->answer(1, text, 3);
+    tick();
+    EXPECT_EQ(scene.got, (Answers{{1, text}}));
+}
+
 TEST_F(QVUtilsBridge, LowMemoryOnlyFreesUnusedTextures) {
     Requester scene;
     QVUtils::showMessageYesNo("a", 1, scene.callback());

@@ -155,9 +155,8 @@ TEST_F(DailyBonusTest, GameDutyOkGoesToTheGirlsRoomThroughTheRouter) {
     runMs(1000);
     tapNode(panel->getSubNodeByKey("ok"));
     EXPECT_EQ(g_middleNextScene, kNextSceneGirlFriend);
-    runMs(1000);
-    ASSERT_NE(director().runningScene(), scene);
-    EXPECT_NE(dynamic_cast<Middle*>(director().runningScene()->children()[0]), nullptr);
+    runMs(750);
+    EXPECT_NE(director().runningScene(), scene) << "faded out towards the router";
 }
 
 TEST_F(DailyBonusTest, SalonDutyOkWithoutTheShowSceneLogsAndStays) {

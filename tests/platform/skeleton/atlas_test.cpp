@@ -114,6 +114,11 @@ TEST(Atlas, ReadsAFileWithItsFolderForThePages) {
     EXPECT_FALSE(Atlas::readFile(folder + "/missing.atlas", Atlas::Textures::Skip));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines.back().find("cannot read atlas " + folder + "/missing.atlas"), std::string::npos);
+
+    // A malformed file is named by its log line.
+    std::ofstream(folder + "/bad.atlas") << "p.png\nsize: 8,8\nr\n  xy: a, 2\n";
+    EXPECT_FALSE(Atlas::readFile(folder + "/bad.atlas", Atlas::Textures::Skip));
+    EXPECT_NE(log.lines.back().find(folder + "/bad.atlas line 4"), std::string::npos) << log.lines.back();
 }
 
 TEST(Atlas, MalformedValuesGiveNoAtlasAndOneLogLine) {

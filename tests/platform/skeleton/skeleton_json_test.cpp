@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,33 @@ TEST_F(SkeletonJsonTest, MalformedSkeletonsGiveNullAndOneLogLine) {
         EXPECT_NE(reader.error().find(c.error), std::string::npos) << reader.error();
         ASSERT_EQ(logLines.size(), 1u);
         EXPECT_NE(logLines[0].find(reader.error()), std::string::npos);
+    }
+}
+
+TEST_F(SkeletonJsonTest, FileErrorsAndTrailingDataNameTheFile) {
+    std::string folder = ::testing::TempDir() + "skeleton_json_test";
+    ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+        const char* logged;
+    } cases[] = {
+        {"broken.json", edited(R"("parent": "arm")", R"("parent": "leg")"), false,
+         "parent bone leg not found"},
+        {"joined.json", std::string(test::kSkeletonJson) + "\n{}", true, "data after the end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = folder + "/" + c.name;
+        std::ofstream(file, std::ios::binary) << c.text;
+        logLines.clear();
+        AtlasAttachmentLoader loader(*atlas);
+        SkeletonJson reader(loader);
+        EXPECT_EQ(bool(reader.readFile(file)), c.reads);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(file), std::string::npos) << logLines[0];
+        EXPECT_NE(logLines[0].find(c.logged), std::string::npos) << logLines[0];
     }
 }
 

@@ -65,6 +65,29 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelayAndLoops) {
     EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
 }
 
+TEST_F(AnimateTest, TheLargestLoopCountPlaysOnEveryWordSize) {
+    // "Forever" as the framework asks for it: a loop count of -1 taken as unsigned. Its frame count
+    // (3 × 4,294,967,295) lies past 2^32, so any 32-bit step in the arithmetic shows.
+    Animation* animation = Animation::create(raw(), 0.1f, 4294967295u);
+    ASSERT_NE(animation, nullptr);
+    sprite->runAction(Animate::create(animation));
+    EXPECT_EQ(play(5), std::vector<int>({0, 1, 2, 0, 1}));
+    RefPtr<Animate> animate(Animate::create(animation));
+    animate->startWithTarget(sprite);
+    struct Case {
+        float t;
+        int frame;
+    } cases[] = {
+        {0.5f, 1},  // frame 6,442,450,942 of 12,884,901,885
+        {1.0f, 2},  // the very last one
+        {0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        animate->update(c.t);
+        EXPECT_EQ(shown(), c.frame) << "t " << c.t;
+    }
+}
+
 TEST_F(AnimateTest, ReversedAndRestoringAnimations) {
     Animation* animation = Animation::create(raw(), 0.1f);
     animation->setRestoreOriginalFrame(true);

@@ -7,6 +7,7 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/gl/gl.h"
+#include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/gl/gl_state.h"
 #include "platform/engine/gl/program.h"
 #include "platform/engine/gl/quad_batcher.h"
@@ -260,6 +261,20 @@ TEST_F(GL, EveryKindOfModelViewPlacesTheQuadWhereTheMatrixSays) {
         EXPECT_EQ(gltest::pixel(int(c.inside.x), int(c.inside.y)).a, 255) << c.name;
         EXPECT_EQ(gltest::pixel(int(c.outside.x), int(c.outside.y)).a, 0) << c.name;
     }
+}
+
+TEST_F(GL, WarmingTheProgramsLeavesThePicturesAndCountsAlone) {
+    gltest::clear({10, 200, 30, 255});
+    uint64_t draws = GLState::shared().drawCalls();
+    GLRenderer::warmPrograms();
+    // The corner the warm-up draws over keeps its colour exactly.
+    Color4B corner = gltest::pixel(0, 0);
+    EXPECT_EQ(corner, (Color4B{10, 200, 30, 255}));
+    EXPECT_EQ(GLState::shared().drawCalls(), draws);
+    // Drawing afterwards goes through the state cache as usual.
+    RefPtr<Texture> a = solidTexture({255, 0, 0, 255});
+    QuadBatcher::shared().add(rectQuad(0, 0, 8, 8), textured(a));
+    EXPECT_EQ(gltest::pixel(4, 4), (Color4B{255, 0, 0, 255}));
 }
 
 TEST_F(GL, DeletingATextureMakesTheCacheBindItsNameAgain) {

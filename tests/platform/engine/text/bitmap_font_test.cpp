@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/base/log.h"
 #include "platform/engine/text/bitmap_font.h"
 
@@ -88,6 +91,52 @@ TEST(BitmapFont, RefusesMalformedFilesWithALogLine) {
         EXPECT_FALSE(ok) << c.name;
         EXPECT_EQ(logs.size(), 1u) << c.name;
         EXPECT_TRUE(font.face.empty() && font.glyphs.empty()) << c.name;
+    }
+}
+
+TEST(BitmapFont, IntegersStopBelow2To31OnEveryWordSize) {
+    // 2147483647 read as a float is 2^31, which no 32-bit integer holds: both are refused as numbers,
+    // before any range check of their own could see a wrapped value.
+    for (const char* id : {"2147483648", "2147483647", "-2147483904"}) {
+        std::vector<std::string> logs;
+        engine::LogSink previous = engine::setLogSink(
+            [&](engine::LogPriority, const std::string&, const std::string& m) { logs.push_back(m); });
+        engine::BitmapFontData font;
+        std::string text =
+            std::string("common lineHeight=10 base=8 pages=1\npage id=") + id + " file=\"p.png\"\n";
+        EXPECT_FALSE(engine::parseBitmapFont(text, "big.fnt", font)) << id;
+        engine::setLogSink(previous);
+        ASSERT_EQ(logs.size(), 1u) << id;
+        EXPECT_NE(logs[0].find("bad integer for id"), std::string::npos) << logs[0];
+    }
+}
+
+TEST(BitmapFont, AFontShorterThanItsCharsCountLoadsWithALogLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t glyphs;
+        bool logged;
+    } cases[] = {
+        {"whole", kFont, 4, false},
+        // Cut off after the first glyph line.
+        {"cut short", std::string(kFont).substr(0, std::string(kFont).find("char id=86")), 1, true},
+        {"no count line", "common lineHeight=10 base=8 pages=1\npage id=0 file=\"p.png\"\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> logs;
+        engine::LogSink previous = engine::setLogSink(
+            [&](engine::LogPriority, const std::string&, const std::string& m) { logs.push_back(m); });
+        engine::BitmapFontData font;
+        bool ok = engine::parseBitmapFont(c.text, "fonts/cut.fnt", font);
+        engine::setLogSink(previous);
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(font.glyphs.size(), c.glyphs) << c.name;
+        ASSERT_EQ(logs.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged) {
+            EXPECT_NE(logs[0].find("fonts/cut.fnt"), std::string::npos) << logs[0];
+            EXPECT_NE(logs[0].find("1 glyphs of the 4"), std::string::npos) << logs[0];
+        }
     }
 }
 
