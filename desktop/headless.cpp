@@ -8,6 +8,7 @@
 #include "platform/engine/base/random.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/gl/egl_context.h"
+#include "platform/engine/gl/gl.h"
 #include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/resources/image.h"
 #include "platform/host/driver.h"
@@ -74,6 +75,9 @@ int runHeadless(const Options& options, Session& session, const EventSource& mak
         clock.setMs(startSeconds * 1000 + std::llround(now * 1000));
         if (!player.sendInputsDue(now)) break;
         bool running = host::runFrameWithStep(frame == 0 ? 0 : step);
+        // A window's swap hands each frame to the driver; offscreen nothing does, and Mesa's
+        // threaded rasteriser would queue frame after frame in memory.
+        glFlush();
         ++player.report().frames;
         player.noteScene();
         player.takeShotsDue(now);

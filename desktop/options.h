@@ -12,6 +12,7 @@ enum class Mode { Auto, Window, Headless };
 struct Options {
     Mode mode = Mode::Auto;
     int width = 768, height = 1024;  // the screen, in pixels
+    bool sizeGiven = false;          // --size was on the command line
     int frames = -1;                 // headless: frames to run; -1: until the script is done
     std::string script;              // a script file to play
     std::string shots;               // screenshot folder; "" = <out>/shots

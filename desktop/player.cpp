@@ -1,14 +1,11 @@
 #include "desktop/player.h"
 
-#include <cxxabi.h>
-
+#include "desktop/targets.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <typeinfo>
 
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref_ptr.h"
@@ -30,15 +27,6 @@ bool isTouch(EventKind kind) {
            kind == EventKind::Cancel;
 }
 
-template <class T>
-std::string className(const T& object) {
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 && plain ? plain.get() : mangled;
-}
-
 }  // namespace
 
 Player::Player(Screen& screen, std::vector<Event> events, std::string shotsFolder)
@@ -48,25 +36,45 @@ Player::Player(Screen& screen, std::vector<Event> events, std::string shotsFolde
 }
 
 void Player::pixelOf(float x, float y, float& px, float& py) const {
-    // The inverse of the director's pixel-to-design conversion: host pixels, origin top left.
-    const engine::Director& director = engine::Director::shared();
-    const engine::Rect& view = director.viewport();
-    float scale = director.scaleX();
-    px = view.origin.x + x * scale;
-    py = float(screen_.height()) - (view.origin.y + y * scale);
+    designToScreen(x, y, screen_.height(), px, py);
+}
+
+bool Player::designPoint(const Event& e, float& x, float& y) {
+    x = e.x, y = e.y;
+    if (e.node.empty()) return true;
+    if (e.follows) {
+        // The rest of a touch whose widget was missing is dropped with it.
+        auto down = fingerDown_.find(e.finger);
+        if (down == fingerDown_.end()) return false;
+        x += down->second.first, y += down->second.second;
+        if (e.kind != EventKind::Move) fingerDown_.erase(down);
+        return true;
+    }
+    std::string error;
+    if (!targetPoint(engine::Director::shared().runningScene(), e.node, e.x, e.y, x, y, error)) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.3f s: ", e.time);
+        report_.missing.push_back(at + error);
+        ENGINE_LOG("runner: %s%s", at, error.c_str());
+        return false;
+    }
+    if (e.kind == EventKind::Down) fingerDown_[e.finger] = {x, y};
+    return true;
 }
 
 void Player::sendTouches(EventKind kind, const std::vector<const Event*>& batch) {
     std::vector<int> ids;
     std::vector<float> xs, ys;
     for (const Event* e : batch) {
-        float px, py;
-        pixelOf(e->x, e->y, px, py);
+        float x, y, px, py;
+        if (!designPoint(*e, x, y)) continue;
+        pixelOf(x, y, px, py);
         ids.push_back(e->finger);
         xs.push_back(px);
         ys.push_back(py);
     }
     int n = int(ids.size());
+    if (n == 0) return;
     switch (kind) {
         case EventKind::Down:
             host::touchesBegan(n, ids.data(), xs.data(), ys.data());
@@ -145,13 +153,14 @@ void Player::takeShotsDue(double now) {
 
 void Player::probe(const Event& e) {
     ++report_.probes;
-    float px = 0, py = 0;
-    pixelOf(e.x, e.y, px, py);
+    float dx = 0, dy = 0, px = 0, py = 0;
+    if (!designPoint(e, dx, dy)) return;
+    pixelOf(dx, dy, px, py);
     int x = int(std::floor(px)), y = int(std::floor(py));
     engine::RefPtr<engine::Image> image(screen_.readScreen());
     char line[160];
     if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) {
-        std::snprintf(line, sizeof line, "%.3f s: (%g, %g) is off the screen", e.time, e.x, e.y);
+        std::snprintf(line, sizeof line, "%.3f s: (%g, %g) is off the screen", e.time, dx, dy);
         report_.misses.push_back(line);
         return;
     }
@@ -160,8 +169,9 @@ void Player::probe(const Event& e) {
     bool near = true;
     for (int c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - want[c]) <= e.tolerance;
     if (near) return;
-    std::snprintf(line, sizeof line, "%.3f s: (%g, %g) is %02X%02X%02X, not %06X within %d", e.time, e.x, e.y,
-                  p[0], p[1], p[2], e.colour, e.tolerance);
+    std::snprintf(line, sizeof line, "%.3f s: %s(%g, %g) is %02X%02X%02X, not %06X within %d", e.time,
+                  e.node.empty() ? "" : (e.node + " ").c_str(), dx, dy, p[0], p[1], p[2], e.colour,
+                  e.tolerance);
     report_.misses.push_back(line);
 }
 
@@ -180,12 +190,7 @@ bool Player::shoot(const std::string& name) {
 
 void Player::noteScene() {
     engine::Scene* scene = engine::Director::shared().runningScene();
-    if (!scene) return;
-    // Most scenes are a plain scene holding the game's layer: name them by that layer.
-    std::string name = className(*scene);
-    if (typeid(*scene) == typeid(engine::Scene) && !scene->children().empty())
-        name = className(*scene->children().front());
-    report_.scenes.insert(name);
+    if (scene) report_.scenes.insert(sceneName(scene));
 }
 
 bool writeContactSheet(const std::vector<std::string>& shots, const std::string& path, int cellWidth) {
@@ -236,6 +241,7 @@ std::string describe(const PlayReport& report) {
         text += "colours: " + std::to_string(report.probes - int(report.misses.size())) + " of " +
                 std::to_string(report.probes) + " as expected\n";
     for (const std::string& miss : report.misses) text += "colour miss at " + miss + "\n";
+    for (const std::string& missing : report.missing) text += "target missing at " + missing + "\n";
     return text;
 }
 

@@ -1,7 +1,7 @@
 // Plays script events into the game through the host's driving entries: touches converted from
 // design points to the screen's pixels, keys, pause and resume, a lost context, screenshots.
 // The screen (headless or window) supplies the context and the pixels. Also what a run reports.
-// Depends on the host driver, the director's view and the image encoder.
+// Depends on the host driver, the director's view, the target finder and the image encoder.
 #pragma once
 
 #include <map>
@@ -36,6 +36,7 @@ struct PlayReport {
     std::vector<std::string> shots;     // files written
     int probes = 0;                     // colours checked
     std::vector<std::string> misses;    // colours that were not as expected
+    std::vector<std::string> missing;   // named widgets that were not in the running scene
     bool quit = false;                  // a quit event or the game's own end
 };
 
@@ -60,6 +61,9 @@ class Player {
   private:
     void sendTouches(EventKind kind, const std::vector<const Event*>& batch);
     void pixelOf(float x, float y, float& px, float& py) const;
+    // The design point an event plays at, its named widget found in the running scene; false
+    // (and a line in the report) when the widget is not there.
+    bool designPoint(const Event& e, float& x, float& y);
     void probe(const Event& e);
 
     Screen& screen_;
@@ -68,6 +72,8 @@ class Player {
     std::size_t nextShot_ = 0;  // the next event looked at for screenshots
     std::string shotsFolder_;
     PlayReport report_;
+    // Where each finger of a widget touch went down, for the moves and release that follow it.
+    std::map<int, std::pair<float, float>> fingerDown_;
 };
 
 // Lays screenshots out on one sheet, a few a row, each shrunk to `cellWidth` pixels wide.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/launch.h"
+#include "desktop/tour.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref.h"
@@ -20,6 +21,25 @@
 namespace runner {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Every pack has the title's wide layout: the game cannot get past its splash without it.
+constexpr const char* kPackMarker = "Json/welcome_android_googleplay.json";
+}  // namespace
+
+bool isAssetPack(const std::string& folder, std::string& error) {
+    std::error_code fail;
+    if (!fs::is_directory(folder, fail)) {
+        error = "--assets: " + folder + " is not a folder";
+        return false;
+    }
+    if (!fs::is_regular_file(fs::path(folder) / kPackMarker, fail)) {
+        error = "--assets: " + folder + " is not a Glimora asset pack (it has no " + kPackMarker +
+                "; the build makes one in build/<config>/assets)";
+        return false;
+    }
+    return true;
+}
 
 bool openSession(const Options& options, Session& session, std::string& error) {
     std::error_code fail;
@@ -37,7 +57,18 @@ bool openSession(const Options& options, Session& session, std::string& error) {
 
     engine::FileUtils& files = engine::FileUtils::shared();
     files.setAssetRoot(session.assets);
-    files.setWritableFolder(session.out + "/writable/");
+    std::string writable = session.out + "/writable/";
+    if (options.tour) {
+        // The tour starts from a new player's store, and leaves the player's own alone.
+        writable = session.out + "/" + kTourStoreFolder + "/";
+        fs::remove_all(writable, fail);
+        fs::create_directories(writable, fail);
+        if (fail) {
+            error = "cannot make " + writable + ": " + fail.message();
+            return false;
+        }
+    }
+    files.setWritableFolder(writable);
 
     auto desktop = std::make_unique<host::DesktopHost>(session.out);
     desktop->setYesNoAnswer(options.yesNo == 'Y');

@@ -20,6 +20,10 @@ struct Session {
     std::string shots;                  // the screenshot folder
 };
 
+// True when `folder` is a Glimora asset pack (it holds the title's layout); else false and `error`
+// says which of the two it is not.
+bool isAssetPack(const std::string& folder, std::string& error);
+
 // False (and `error`) when the output folder cannot be made.
 bool openSession(const Options& options, Session& session, std::string& error);
 // Ends the game and tears its scenes down; call while the GL context is still there.

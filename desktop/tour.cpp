@@ -5,18 +5,20 @@
 namespace runner {
 
 const std::vector<TourStep>& tourSteps() {
-    // Coordinates are design points (768 x 1024, origin lower left). A scene's step taps what
-    // leads on to the next scene, then waits until that scene has settled.
+    // What a step taps and checks is found by its name in the running scene's layouts, so the
+    // tour follows the game at every screen shape (the title picks its layout by the shape).
+    // A scene's step taps what leads on to the next scene, then waits until that scene has
+    // settled. Offsets are in the widget's own points from its centre.
     static const std::vector<TourStep> steps = {
         {"launch", "", 2.0},
         // The title: the splash hands over at 3 s. Each girl is previewed (her card shows once
         // the flowers have gone), then girl 4 is tapped again and chosen.
-        {"title", "1.9 expect 60 300 75E5EB 10", 2.0},
-        {"girl1", "0.1 tap 114 260\n1.95 expect 250 445 E975EB 10", 2.0},
-        {"girl2", "0.1 tap 294 260\n1.95 expect 250 445 C075EB 10", 2.0},
-        {"girl3", "0.1 tap 474 260\n1.95 expect 250 445 EBA675 10", 2.0},
-        {"girl4", "0.1 tap 654 260\n1.95 expect 250 445 7DEB75 10", 2.0},
-        {"chosen", "0.1 tap 654 260", 1.5},
+        {"title", "1.9 expect-node 001 0 -120 75E5EB 10", 2.0},
+        {"girl1", "0.1 tap-node layer_rect001\n1.95 expect-node frameCard001 -120 30 E975EB 10", 2.0},
+        {"girl2", "0.1 tap-node layer_rect002\n1.95 expect-node frameCard002 -120 30 C075EB 10", 2.0},
+        {"girl3", "0.1 tap-node layer_rect003\n1.95 expect-node frameCard003 -120 30 EBA675 10", 2.0},
+        {"girl4", "0.1 tap-node layer_rect004\n1.95 expect-node frameCard004 -120 30 7DEB75 10", 2.0},
+        {"chosen", "0.1 tap-node layer_rect004", 1.5},
     };
     return steps;
 }

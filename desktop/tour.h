@@ -16,6 +16,11 @@ struct TourStep {
     double seconds;      // how long the step lasts; its screenshot is taken at its end
 };
 
+// The wall clock a tour starts at unless the command line says otherwise: 2026-01-01 12:00 UTC.
+constexpr long long kTourStartSeconds = 1767268800;
+// The tour's own store folder under the host's folder, emptied when a tour starts.
+constexpr const char* kTourStoreFolder = "tour-writable";
+
 // The steps in walking order.
 const std::vector<TourStep>& tourSteps();
 

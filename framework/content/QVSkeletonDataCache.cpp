@@ -1,13 +1,41 @@
 #include "framework/content/QVSkeletonDataCache.h"
 
+#include "framework/content/QVLayerJsonPreload.h"
+#include "platform/engine/director/director.h"
+#include "platform/engine/director/scheduler.h"
+#include "platform/skeleton/page_texture.h"
 #include "platform/skeleton/skeleton_json.h"
 
-QVSkeletonData* QVSkeletonData::create(skeleton::SkeletonData* data, std::unique_ptr<skeleton::Atlas> atlas) {
+namespace {
+
+// The preloader's worker reads atlases in look-up-only mode; nothing it lets go may free a texture
+// there, so such objects are handed to the rendering thread.
+bool offRenderingThread() {
+    return skeleton::PageLookupOnly::active();
+}
+
+void releaseOnRenderingThread(QVSkeletonData* record) {
+    if (!offRenderingThread()) {
+        record->autorelease();
+        return;
+    }
+    engine::Director::shared().scheduler().runOnRenderingThread([record] { record->release(); });
+}
+
+}  // namespace
+
+QVSkeletonData* QVSkeletonData::createOwned(skeleton::SkeletonData* data,
+                                            std::unique_ptr<skeleton::Atlas> atlas) {
     if (!data) return nullptr;
     auto* record = new QVSkeletonData();
     record->rawSkeletonData = data;
     record->skeletonAtlas = std::move(atlas);
-    record->autorelease();
+    return record;
+}
+
+QVSkeletonData* QVSkeletonData::create(skeleton::SkeletonData* data, std::unique_ptr<skeleton::Atlas> atlas) {
+    QVSkeletonData* record = createOwned(data, std::move(atlas));
+    if (record) record->autorelease();
     return record;
 }
 
@@ -31,21 +59,40 @@ QVSkeletonData* QVSkeletonDataCache::addSkeletonData(const std::string& jsonFile
                                                      const std::string& atlasFile) {
     if (QVSkeletonData* stored = getSkeletonData(jsonFile)) return stored;
 
-    // Parsed outside the lock; the atlas goes with the unique_ptr when the skeleton fails.
+    // Parsed outside the lock.
     std::unique_ptr<skeleton::Atlas> atlas = skeleton::Atlas::readFile(atlasFile);
     if (!atlas) return nullptr;
     engine::RefPtr<skeleton::SkeletonData> data = skeleton::readSkeletonFile(jsonFile, *atlas);
-    if (!data) return nullptr;
-    QVSkeletonData* record = QVSkeletonData::create(data.get(), std::move(atlas));
+    if (!data) {
+        // Its pages hold textures.
+        if (offRenderingThread()) {
+            std::shared_ptr<skeleton::Atlas> unused(atlas.release());
+            engine::Director::shared().scheduler().runOnRenderingThread(
+                [unused]() mutable { unused.reset(); });
+        }
+        return nullptr;
+    }
+    // The map takes the one reference; nothing here touches the rendering thread's pool.
+    QVSkeletonData* record = QVSkeletonData::createOwned(data.get(), std::move(atlas));
 
-    std::lock_guard<std::mutex> lock(cacheMutex);
-    QVSkeletonData*& slot = skeletonRecords[jsonFile];
-    // Another thread may have stored one meanwhile: the new record replaces it, and the cache's
-    // reference on the old one goes.
-    if (slot) slot->release();
-    record->retain();
-    slot = record;
+    QVSkeletonData* replaced = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        QVSkeletonData*& slot = skeletonRecords[jsonFile];
+        // Another thread may have stored one meanwhile: the new record replaces it.
+        replaced = slot;
+        slot = record;
+    }
+    if (replaced) releaseOnRenderingThread(replaced);
     return record;
+}
+
+void QVSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonFile, const std::string& atlasFile,
+                                               void* userData, const AsyncCallback& done) {
+    QVLayerJsonPreload::getInstance()->asyncPreloadSpine(
+        jsonFile, atlasFile, userData, [atlasFile, done](const std::string& file, void* data) {
+            if (done) done(file, atlasFile, data);
+        });
 }
 
 bool QVSkeletonDataCache::addSkeletonData(const std::string& jsonFile, skeleton::SkeletonData* data,

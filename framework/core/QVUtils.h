@@ -16,6 +16,9 @@
 
 namespace engine {
 class Array;
+class Image;
+class RenderTexture;
+class Texture;
 class Node;
 class Scene;
 class String;
@@ -165,6 +168,29 @@ class QVUtils {
 
     // True only while a node is drawn into a screenshot; clipped layers read it.
     static bool s_isCaptureScreen;
+
+    // ---- screenshots and album (qv_utils_screenshot.cpp) ---------------------------------------
+    // One last screenshot at a time: a captured picture, published as the texture "_K_QV_SC", or
+    // a file taken as the screenshot.
+    static constexpr const char* kScreenShotKey = "_K_QV_SC";
+    // Draws node into a new last screenshot of rect (all zeros: the visible area); with
+    // toScreenPixels the picture has the screen's pixels rather than design points. The node's
+    // placement is put back afterwards. Null and a log line when nothing could be drawn.
+    static engine::Texture* captureScreen(engine::Node* node, engine::Rect rect, bool toScreenPixels);
+    static engine::Texture* captureScreen(engine::Node* node, bool toScreenPixels);
+    static engine::Texture* captureScreenFromRender(engine::RenderTexture* render);
+    static engine::Texture* captureScreenFromFile(const std::string& file);
+    static engine::Texture* getLastScreenShotTexture();
+    static engine::Image* getLastScreenShotImage();
+    static void releaseLastScreenShot();
+    // Writes the last screenshot to path; asJpeg drops alpha, unblend writes straight colours
+    // (the kept picture is not changed). False, with a log line, when nothing was written.
+    static bool saveLastScreenShot(const std::string& path, bool asJpeg, bool unblend);
+    // Into the host's temporary folder as "screenshot.jpg" or ".png"; the path, or "" when
+    // nothing was written.
+    static std::string saveLastScreenShot(bool asJpeg, bool unblend);
+    // A time-stamped picture in the host's album folder; the host hears of it only once written.
+    static bool saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg, bool unblend);
 
     // ---- audio by key (qv_utils_audio.cpp) -----------------------------------------------------
     // The key of a file: between the last "/" and the last "." ("sound/button.mp3" -> "button").

@@ -15,6 +15,7 @@ bool QVUtils::fileExists(const std::string& path) {
 std::string QVUtils::getWritableFolderPath(const char* subfolder) {
     std::string path = engine::FileUtils::shared().writableFolder();
     if (!subfolder) return path;
+    if (!path.empty() && path.back() != '/') path += '/';
     path += subfolder;
     if (access(path.c_str(), F_OK) != 0) mkdir(path.c_str(), 0755);  // the path is answered either way
     return path;

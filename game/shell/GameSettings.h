@@ -14,6 +14,8 @@ constexpr const char* kMoreGameAppKey = "QZR4PLHN2EKD9";
 constexpr const char* kStorePageLink = "market://details?id=com.glimora.salon";
 // The maker's page on the social network, opened from the title's information dialog.
 constexpr const char* kSocialPageLink = "https://www.facebook.com/glimora.salon";
+// The social network's id of this app, sent with a photo upload.
+constexpr const char* kSocialAppId = "418203651947720";
 // Where the player's feedback mail goes.
 constexpr const char* kFeedbackAddress = "feedback@glimora.example";
 // The store's search for the maker's apps, behind the cross-promotion button.

@@ -5,8 +5,12 @@
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
+#include "game/makeover/DressUp.h"
+#include "game/makeover/MakeUp.h"
+#include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
+#include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/scene.h"
@@ -32,6 +36,10 @@ constexpr MusicRow kMusicRows[] = {
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene},
+        {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
+        {kNextSceneStreet, &Street::scene},
+        {kNextSceneGame001, &Game001::scene},
+        {kNextSceneDressUp, &DressUp::scene},
     };
 }
 

@@ -1,14 +1,46 @@
 #include "game/shell/PhotoHook.h"
 
+#include "framework/core/QVSprite.h"
+#include "game/shell/GameApp.h"
 #include "platform/engine/nodes/node.h"
+#include "uikit/JXSnapshotLayer.h"
 
 namespace PhotoHook {
 
-void snapShow(engine::Node* scene, const engine::Rect&, bool, bool, const OwnerHandler& owner) {
-    if (!scene || !owner) return;
-    // A stand-in for the panel's close button, so the owner switches on the tag as usual.
+namespace {
+constexpr int kButtonPriority = -128;
+}
+
+JXSnapshotLayer* panelOf(engine::Node* scene, const OwnerHandler& owner, int z) {
+    if (!scene) return nullptr;
+    if (auto* panel = dynamic_cast<JXSnapshotLayer*>(scene->childByTag(kPanelTag))) {
+        panel->setOnButtonClick(nullptr, owner);
+        return panel;
+    }
+    JXSnapshotLayer* panel = engine::create<JXSnapshotLayer>();
+    if (!panel) return nullptr;
+    panel->addButton("button/snapshot/close.png", kCloseTag, TO_SCALE_WIDTH, 0, 0, nullptr, nullptr,
+                     kButtonPriority);
+    const float share = kShareButtonScale * TO_SCALE_WIDTH;
+    panel->addButton("button/snapshot/facebook.png", kUploadTag, share, 0, 0, "_", "selected",
+                     kButtonPriority);
+    panel->addButton("button/snapshot/email.png", kEmailTag, share, 0, 0, "_", "selected", kButtonPriority);
+    panel->addButton("button/snapshot/photos.png", kAlbumTag, share, 0, 0, "_", "selected", kButtonPriority);
+    panel->setOnButtonClick(nullptr, owner);
+    panel->setTag(kPanelTag);
+    scene->addChild(panel, z);
+    return panel;
+}
+
+void snapShow(engine::Node* scene, const engine::Rect& rect, bool flash, bool screenScale,
+              const OwnerHandler& owner, int z) {
+    if (!scene) return;
+    if (JXSnapshotLayer* panel = panelOf(scene, owner, z)) {
+        panel->snapShow(scene, rect, flash, screenScale);
+        return;
+    }
     engine::Node* close = engine::Node::create();
-    if (!close) return;
+    if (!close || !owner) return;
     close->setTag(kCloseTag);
     owner(close);
 }

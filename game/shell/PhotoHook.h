@@ -1,7 +1,8 @@
 // The camera every scene shares. A scene's camera item hides its controls, then hands the scene
-// and the capture rectangle here; the photo panel answers through the scene's menu handler, and
-// its close button (tag 3104) is what makes the scene bring its controls back.
-// Depends on the engine's nodes and callbacks.
+// and the capture rectangle here: the scene's photo panel (made on first use, a child of the
+// scene) takes the picture, flashes and shows it with its close and share buttons. Every button
+// reaches the scene's menu handler; the close button (tag 3104) is what makes the scene bring
+// its controls back. Depends on the UI kit's snapshot layer.
 #pragma once
 
 #include "platform/engine/base/callback.h"
@@ -10,17 +11,29 @@
 namespace engine {
 class Node;
 }
+class JXSnapshotLayer;
 
 namespace PhotoHook {
 
 constexpr int kCloseTag = 3104;
+constexpr int kEmailTag = 102;
+constexpr int kUploadTag = 104;
+constexpr int kAlbumTag = 110;
+// The panel's z-order on its scene (the spa keeps it at 1000) and the tag that finds it again.
+constexpr int kPanelZOrder = 10000;
+constexpr int kPanelTag = 31040;
+constexpr float kShareButtonScale = 0.8f;
 
 using OwnerHandler = engine::Callback<void(engine::Node* sender)>;
 
+// The scene's panel, made and added at z on first use with the close button at TO_SCALE_WIDTH
+// and the upload, e-mail and album buttons at 0.8 of it; null when it cannot be made.
+JXSnapshotLayer* panelOf(engine::Node* scene, const OwnerHandler& owner, int z = kPanelZOrder);
+
 // Shows the photo of `scene` inside `rect` (all zeros: the visible area), with the camera flash
-// when `flash` is set and scaled to the screen when `screenScale` is. Until the photo panel is
-// built the photo is not taken: the owner is told at once that the panel closed.
+// when `flash` is set and in screen pixels when `screenScale` is. Without a panel the owner is
+// told at once that the panel closed, so nothing the scene hid stays hidden.
 void snapShow(engine::Node* scene, const engine::Rect& rect, bool flash, bool screenScale,
-              const OwnerHandler& owner);
+              const OwnerHandler& owner, int z = kPanelZOrder);
 
 }  // namespace PhotoHook

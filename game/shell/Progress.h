@@ -17,8 +17,8 @@ constexpr const char* kFirstRun2 = kQVKeyFirstRun2;
 constexpr const char* kFirstRun = kQVKeyFirstRun;
 constexpr const char* kIsFirstPlay = kQVKeyIsFirstPlay;
 constexpr const char* kNewTanduAndroidNativeVersion = kQVKeyNewTanduAndroidNativeVersion;
-constexpr const char* kPlayerSurveyGender = "playerSurveyGender";
-constexpr const char* kPlayerSurveyAge = "playerSurveyAge";
+constexpr const char* kPlayerSurveyGender = kQVKeyPlayerSurveyGender;
+constexpr const char* kPlayerSurveyAge = kQVKeyPlayerSurveyAge;
 // Not "_firstRun": the session-start timer's own mark.
 constexpr const char* kIsFirstRunAfterInstall = "isFirstRunAfterInstall";
 

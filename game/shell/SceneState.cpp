@@ -1,5 +1,6 @@
 #include "game/shell/SceneState.h"
 
+#include "game/shell/PrizeScene.h"
 #include "platform/engine/base/array.h"
 
 int g_flagModel = 1;
@@ -74,6 +75,8 @@ bool g_winItEnter = false;
 unsigned char g_flagDutySalonBool = 0;
 unsigned char g_flagTaskWinIntoStreet = 0;
 int g_flagShow = 0;
+int g_flagWinPicShow = 0;
+unsigned char g_isFromActivityToGame = 1;
 
 namespace {
 
@@ -145,6 +148,11 @@ int* const kZeroInts[] = {
     &g_flagGirlFriendProp,
     &g_boyIsHere,
     &g_flagShow,
+    &g_flagWinPicShow,
+    &g_staticOrRandom,
+    &g_staticPrizeCount,
+    &g_randomMinPrizeCount,
+    &g_randomMaxPrizeCount,
 };
 
 }  // namespace
@@ -182,6 +190,7 @@ void resetAll() {
     g_winItEnter = false;
     g_flagDutySalonBool = 0;
     g_flagTaskWinIntoStreet = 0;
+    g_isFromActivityToGame = 1;
 }
 
 }  // namespace SceneState

@@ -89,6 +89,9 @@ extern bool g_winItEnter;    // a dressing room was left by the win-it button
 extern unsigned char g_flagDutySalonBool;      // a task accepted on the board is under way
 extern unsigned char g_flagTaskWinIntoStreet;  // task 3 was just completed
 extern int g_flagShow;                         // the show backdrop 1 to 4, 0 a random one
+extern int g_flagWinPicShow;                   // set by the dormant duty reward, never read
+// The next mini-game is the run's first: it opens with its explanation. Cleared on entry.
+extern unsigned char g_isFromActivityToGame;
 
 namespace SceneState {
 // Makes g_makeUpArray when there is none (the game's launch).

@@ -82,6 +82,35 @@ TEST(Options, ReadsTheRunnersOptions) {
     EXPECT_EQ(p.options.out, "o");
 }
 
+TEST(Options, TakesEveryValueAlsoAfterAnEqualsSign) {
+    const char* argv[] = {"glimora",        "--size=720x1280",        "--frames=9",
+                          "--seed=3",       "--host-answer=18=1.0|x", "--out=a=b",
+                          "--script=s.txt", "--start-time=0"};
+    runner::ParsedOptions p = runner::parseOptions(8, argv);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.width, 720);
+    EXPECT_EQ(p.options.height, 1280);
+    EXPECT_TRUE(p.options.sizeGiven);
+    EXPECT_EQ(p.options.frames, 9);
+    EXPECT_EQ(p.options.seed, 3u);
+    EXPECT_EQ(p.options.hostAnswers.at(18), "1.0|x");
+    EXPECT_EQ(p.options.out, "a=b");
+    EXPECT_EQ(p.options.script, "s.txt");
+    EXPECT_EQ(p.options.startSeconds, 0);
+    // The word after a joined value is an option again, not its value.
+    const char* next[] = {"glimora", "--out=o", "--tour"};
+    p = runner::parseOptions(3, next);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.tour);
+}
+
+TEST(Options, HelpNamesEveryWindowKeyAndTheMonkey) {
+    std::string help = runner::usage("glimora");
+    for (const char* part : {"Shift", "Escape", "F1 ", "F12", "The monkey:", "--name=value", "tap-node",
+                             "expect-node", "# size", "1080x2340"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
 TEST(Options, RefusesBadValuesAndClashingPlays) {
     struct Case {
         std::vector<const char*> args;
@@ -98,6 +127,12 @@ TEST(Options, RefusesBadValuesAndClashingPlays) {
         {{"--script"}, "--script wants a path"},
         {{"--tour", "--monkey", "5"}, "--tour, --monkey and --script go one at a time"},
         {{"--fly"}, "unknown option --fly (see --help)"},
+        {{"--size="}, "--size wants WxH, each 1 to 4096 (see --help)"},
+        {{"--script="}, "--script wants a path"},
+        {{"--frames=x"}, "--frames wants a count"},
+        {{"--tour=yes"}, "--tour takes no value"},
+        {{"--headless="}, "--headless takes no value"},
+        {{"--fly=1"}, "unknown option --fly (see --help)"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"glimora"};

@@ -1,14 +1,23 @@
 // End to end: the glimora program played headless, its screenshots read back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "desktop/script.h"
+#include "desktop/tour.h"
 #include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/resources/image.h"
@@ -52,6 +61,43 @@ class RunnerTest : public ::testing::Test {
         int status = pclose(pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
+    }
+
+    // Runs glimora headless with Mesa's own rasteriser threads (as a player's machine runs it) and
+    // answers the run's peak resident memory in kB; -1 when it did not exit 0.
+    long peakMemoryKb(const std::vector<std::string>& arguments) {
+        std::vector<std::string> words = {program_, "--headless", "--out", (folder_ / "memory").string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) envp.push_back(*e);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        return usage.ru_maxrss;
+    }
+
+    // True when the run met every colour check it made, and made at least one.
+    static bool everyCheckMet(const std::string& output) {
+        std::size_t at = output.find("colours: ");
+        int met = -1, made = -2;
+        if (at == std::string::npos ||
+            std::sscanf(output.c_str() + at, "colours: %d of %d", &met, &made) != 2)
+            return false;
+        return met == made && made > 0 && output.find("target missing") == std::string::npos;
     }
 
     static engine::RefPtr<engine::Image> decode(const fs::path& png) {
@@ -110,6 +156,55 @@ TEST_F(RunnerTest, BadScriptIsAUsageError) {
     EXPECT_NE(r.output.find("bad.txt: line 1: tap takes 2 arguments"), std::string::npos) << r.output;
 }
 
+TEST_F(RunnerTest, BadCommandLinesExitTwoNamingWhatIsWrong) {
+    fs::path empty = folder_ / "empty.txt", comments = folder_ / "comments.txt",
+             locked = folder_ / "locked.txt";
+    std::ofstream(empty) << "";
+    std::ofstream(comments) << "# size 240x320\n# nothing to do\n";
+    std::ofstream(locked) << "1 back\n";
+    fs::permissions(locked, fs::perms::none);
+    bool root = ::geteuid() == 0;  // root reads whatever the permissions say
+    fs::path notPack = folder_ / "notpack";
+    fs::create_directories(notPack);
+    struct Case {
+        std::string arguments;
+        std::string environment;  // "" runs headless
+        std::string says;
+    } cases[] = {
+        {"--script " + folder_.string(), "", folder_.string() + " is a folder, not a script"},
+        {"--script " + empty.string(), "", empty.string() + " holds no events"},
+        {"--script " + comments.string(), "", comments.string() + " holds no events"},
+        {"--script " + (folder_ / "none.txt").string(), "",
+         "cannot read " + (folder_ / "none.txt").string() + ": No such file or directory"},
+        {"--assets " + (folder_ / "gone").string(), "", (folder_ / "gone").string() + " is not a folder"},
+        {"--assets " + notPack.string(), "", notPack.string() + " is not a Glimora asset pack"},
+        {"--window --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         std::getenv("GLIMORA_RUNNER_WINDOW") ? "there is no display" : "built without SDL2"},
+        {"--frames 1 --write-script " + (folder_ / "no" / "such" / "folder.txt").string(), "",
+         "--write-script: cannot write " + (folder_ / "no" / "such" / "folder.txt").string() +
+             ": No such file or directory"},
+        {"--size=320x", "", "--size wants WxH"},
+        {"--tour=1", "", "--tour takes no value"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments, c.environment);
+        EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("frames:"), std::string::npos) << c.arguments << ": it played";
+    }
+    if (!root) {
+        Outcome r = run("--script " + locked.string());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("cannot read " + locked.string() + ": Permission denied"), std::string::npos)
+            << r.output;
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    // Joined values play like separate ones.
+    Outcome joined = run("--frames=3 --size=320x480");
+    EXPECT_EQ(joined.status, 0) << joined.output;
+    EXPECT_NE(joined.output.find("frames: 3\n"), std::string::npos) << joined.output;
+}
+
 TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
     Outcome r = run("--tour --size 384x512");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -118,6 +213,77 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
         << r.output;
     EXPECT_TRUE(decode(folder_ / "shots" / "01-launch.png"));
     EXPECT_TRUE(decode(folder_ / "shots" / "contact-sheet.png"));
+}
+
+TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
+    // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
+    // every frame (a gigabyte over these 5,000 of the title).
+    long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
+    long longRun = peakMemoryKb({"--frames", "5000", "--size", "320x480"});
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 30 * 1024)
+        << "peak after 500 frames " << shortRun << " kB, after 5000 " << longRun << " kB";
+}
+
+TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {
+    // The 4:3 design shape, and the tall phones whose title uses the narrow layout.
+    for (const char* size : {"768x1024", "720x1280", "1080x2340"}) {
+        Outcome r = run(std::string("--tour --size ") + size + " --out " + (folder_ / size).string());
+        EXPECT_EQ(r.status, 0) << size << "\n" << r.output;
+        EXPECT_TRUE(everyCheckMet(r.output)) << size << "\n" << r.output;
+    }
+}
+
+TEST_F(RunnerTest, NamedTargetMissingFromTheSceneFailsTheRunNamingIt) {
+    fs::path script = folder_ / "missing.txt";
+    std::ofstream(script) << "# size 240x320\n0.5 tap-node nowhere\n0.6 expect-node tag:4242 000000\n";
+    Outcome r = run("--script " + script.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("target missing at 0.500 s: no widget \"nowhere\" in Splash"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("target missing at 0.600 s: no node with tag:4242 in Splash"), std::string::npos)
+        << r.output;
+    // The size line chose the screen.
+    engine::RefPtr<engine::Image> shot = decode(folder_ / "shots" / "final.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 240);
+    EXPECT_EQ(shot->height(), 320);
+}
+
+// Every script under tests/desktop/scripts plays at each size its first line names (the design
+// size when it names none) from a new player's store, on a fixed day and seed, and meets every
+// check it makes.
+TEST_F(RunnerTest, SceneScripts) {
+    const char* source = std::getenv("GLIMORA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    fs::path folder = fs::path(source) / "tests" / "desktop" / "scripts";
+    std::vector<fs::path> scripts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_FALSE(scripts.empty()) << "no scripts in " << folder;
+    int played = 0;
+    for (const fs::path& script : scripts) {
+        runner::ParseResult parsed = runner::readScriptFile(script.string());
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        std::vector<runner::ScreenSize> sizes = parsed.sizes;
+        if (sizes.empty()) sizes.push_back({768, 1024});
+        for (const runner::ScreenSize& size : sizes) {
+            std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
+            fs::path out = folder_ / (script.stem().string() + "-" + shape);
+            Outcome r = run("--script " + script.string() + " --size " + shape + " --out " + out.string() +
+                            " --start-time " + std::to_string(runner::kTourStartSeconds) + " --seed 1");
+            EXPECT_EQ(r.status, 0) << script.filename() << " at " << shape << "\n" << r.output;
+            EXPECT_EQ(r.output.find("colour miss"), std::string::npos)
+                << script.filename() << " at " << shape;
+            EXPECT_EQ(r.output.find("target missing"), std::string::npos)
+                << script.filename() << " at " << shape;
+            ++played;
+            fs::remove_all(out);
+        }
+    }
+    std::printf("scene scripts: %d runs of %zu scripts\n", played, scripts.size());
 }
 
 TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {

@@ -117,6 +117,32 @@ TEST(Script, RefusesMalformedLinesNamingTheLine) {
         {"1 expect 1 2 A0C0EG", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
         {"1 expect 1 2 A0C0E0 300", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
         {"1 expect 1 A0C0E0", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        // strtoul would take a sign or a prefix: a colour is six hex digits and nothing else.
+        {"1 expect 1 2 -00001", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        {"1 expect 1 2 +FFFFF", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        {"1 expect 1 2 0x1234", "line 1: expect takes X Y RRGGBB and a tolerance 0 to 255"},
+        // What ends after the last readable time could not be read back once written.
+        {"86400 tap 1 1", "line 1: time beyond a day"},
+        {"86399 drag 0 0 1 1 2", "line 1: time beyond a day"},
+        {"86400 tap-node box", "line 1: time beyond a day"},
+        {"1 tap-node", "line 1: tap-node takes a widget name (or tag:N) first"},
+        {"1 tap-node tag:x", "line 1: tap-node takes a widget name (or tag:N) first"},
+        {"1 tap-node box 1", "line 1: tap-node takes NAME and an offset DX DY"},
+        {"1 tap-node box 1 2 3", "line 1: tap-node takes NAME and an offset DX DY"},
+        {"1 drag-node box 1 2", "line 1: drag-node takes NAME, an offset DX DY, BY_X BY_Y and SECONDS"},
+        {"1 drag-node box 1 2 3 4", "line 1: drag-node takes NAME, an offset DX DY, BY_X BY_Y and SECONDS"},
+        {"1 drag-node box 1 2 61", "line 1: drag lasts 0 to 60 seconds"},
+        {"1 expect-node box",
+         "line 1: expect-node takes NAME, an offset DX DY, RRGGBB and a tolerance 0 to 255"},
+        {"1 expect-node box 1 FFFFFF",
+         "line 1: expect-node takes NAME, an offset DX DY, RRGGBB and a tolerance 0 to 255"},
+        {"1 expect-node box 1 2 FFFFFF 256",
+         "line 1: expect-node takes NAME, an offset DX DY, RRGGBB and a tolerance 0 to 255"},
+        {"1 expect-node box 1 2 3 FFFFFF 4",
+         "line 1: expect-node takes NAME, an offset DX DY, RRGGBB and a tolerance 0 to 255"},
+        {"# size 720x1280 big\n", "line 1: a size is WxH, each side 1 to 4096, not \"big\""},
+        {"# size 0x1280\n", "line 1: a size is WxH, each side 1 to 4096, not \"0x1280\""},
+        {"# size\n", "line 1: size names one or more WxH"},
     };
     for (const Case& c : cases) {
         runner::ParseResult r = runner::parseScript(c.text);
@@ -125,10 +151,64 @@ TEST(Script, RefusesMalformedLinesNamingTheLine) {
     }
 }
 
+TEST(Script, LinesOnNamedWidgetsReadAndWriteBackAsWritten) {
+    const std::string text =
+        "0.5 tap-node layer_rect001\n"
+        "1 tap-node tag:126 -3.5 12\n"
+        "2 drag-node list 0 -200 0.05\n"
+        "3 drag-node item 4 5 100 0 0\n"
+        "4 expect-node frameCard001 E975EB 10\n"
+        "4 expect-node 001 0 -120 75E5EB 24\n";
+    runner::ParseResult r = runner::parseScript(text);
+    ASSERT_TRUE(r.ok) << r.error;
+    // The tap: a down on the widget (offset in its points), the release where it went down.
+    EXPECT_EQ(r.events[0].node, "layer_rect001");
+    EXPECT_EQ(r.events[0].kind, EventKind::Down);
+    EXPECT_FALSE(r.events[0].follows);
+    EXPECT_EQ(r.events[1].kind, EventKind::Up);
+    EXPECT_TRUE(r.events[1].follows);
+    EXPECT_DOUBLE_EQ(r.events[1].time, 0.5 + runner::kTapSeconds);
+    EXPECT_EQ(r.events[2].x, -3.5f);
+    EXPECT_EQ(r.events[2].y, 12.0f);
+    // The drag: three moves in design points from the down, the release at the end.
+    ASSERT_EQ(r.events[4].kind, EventKind::Down);
+    EXPECT_EQ(r.events[5].kind, EventKind::Move);
+    EXPECT_FLOAT_EQ(r.events[5].y, -200.0f / 3);
+    EXPECT_EQ(r.events[7].y, -200.0f);
+    EXPECT_EQ(r.events[8].kind, EventKind::Up);
+    EXPECT_EQ(r.events[8].y, -200.0f);
+    EXPECT_TRUE(r.events[8].follows);
+    // A zero-length drag still moves once, onto its end.
+    EXPECT_EQ(r.events[10].kind, EventKind::Move);
+    EXPECT_EQ(r.events[10].x, 100.0f);
+    EXPECT_EQ(r.events[12].colour, 0xE975EBu);
+    EXPECT_EQ(r.events[12].tolerance, 10);
+
+    // Written back: one line each, as written, and read back the same.
+    std::string written = runner::writeScript(r.events);
+    EXPECT_EQ(written, text);
+    runner::ParseResult back = runner::parseScript(written);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.events, r.events);
+    EXPECT_EQ(runner::parseScript("1 expect-node box 75e5eb").events.at(0).colour, 0x75E5EBu);
+}
+
+TEST(Script, FirstLineMayNameTheScreenSizes) {
+    runner::ParseResult r = runner::parseScript("# size 768x1024 720x1280  1080x2340\n1 back\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<runner::ScreenSize> sizes = {{768, 1024}, {720, 1280}, {1080, 2340}};
+    EXPECT_EQ(r.sizes, sizes);
+    EXPECT_EQ(runner::writeSizeLine(sizes), "# size 768x1024 720x1280 1080x2340\n");
+    // Only the first line says it; elsewhere it is a comment like any other.
+    EXPECT_TRUE(runner::parseScript("# a walk\n# size 1x1\n").sizes.empty());
+    EXPECT_TRUE(runner::parseScript("1 back\n# size 720x1280\n").sizes.empty());
+    EXPECT_TRUE(runner::parseScript("# sizes are for later\n").ok);
+}
+
 TEST(Script, MissingFileIsAnError) {
     runner::ParseResult r = runner::readScriptFile("/nonexistent/glimora.script");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "cannot read /nonexistent/glimora.script");
+    EXPECT_EQ(r.error, "cannot read /nonexistent/glimora.script: No such file or directory");
 }
 
 TEST(Tour, EachStepEndsWithItsNumberedShotAndStepsFollowEachOther) {

@@ -26,8 +26,9 @@ TEST(AssetManifest, ReadsEntriesFamiliesAndPictureOptions) {
         "font fonts/DejaVuSans.ttf /usr/share/fonts/x.ttf\n"
         "text Json/a.json\n"
         "skeleton s.json s.atlas\n"
-        "rule suffix button/menu.png opened\n");
-    ASSERT_EQ(m.entries.size(), 10u);
+        "rule suffix button/menu.png opened\n"
+        "picture show/street/street/004.png 512x680 box=13,90,150,249 box=-1,87,150,249,102030\n");
+    ASSERT_EQ(m.entries.size(), 11u);
     EXPECT_EQ(m.entries[0].path, "button/menu.png");
     EXPECT_TRUE(m.entries[0].hasAnchor);
     EXPECT_FLOAT_EQ(m.entries[0].anchorX, 0);
@@ -46,6 +47,13 @@ TEST(AssetManifest, ReadsEntriesFamiliesAndPictureOptions) {
     EXPECT_EQ(m.entries[9].source, "s.atlas");
     ASSERT_EQ(m.rules.size(), 1u);
     EXPECT_EQ(m.rules[0].origin, "m.txt:9");
+    const std::vector<assetpack::Box>& boxes = m.entries[10].boxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].x, 13);
+    EXPECT_EQ(boxes[0].height, 249);
+    EXPECT_FALSE(boxes[0].hasColour);
+    EXPECT_EQ(boxes[1].x, -1);
+    EXPECT_EQ(boxes[1].colour, 0x102030u);
 }
 
 TEST(AssetManifest, RefusesBadLinesNamingFileAndLine) {
@@ -61,6 +69,10 @@ TEST(AssetManifest, RefusesBadLinesNamingFileAndLine) {
         {"picture a.png 10x10 shiny", "m.txt:1: unknown picture option \"shiny\""},
         {"picture a.png 10x10 shape=star", "m.txt:1: unknown picture option \"shape=star\""},
         {"picture a.png 10x10 anchor=1", "m.txt:1: anchor wants AX,AY"},
+        {"picture a.png 10x10 box=1,2,3", "m.txt:1: box wants X,Y,W,H or X,Y,W,H,RRGGBB"},
+        {"picture a.png 10x10 box=1,2,0,4", "m.txt:1: box wants X,Y,W,H or X,Y,W,H,RRGGBB"},
+        {"picture a.png 10x10 box=1,2,3,4x", "m.txt:1: box wants X,Y,W,H or X,Y,W,H,RRGGBB"},
+        {"picture a.png 10x10 box=1,2,3,4,FFF", "m.txt:1: box wants X,Y,W,H or X,Y,W,H,RRGGBB"},
         {"pictures a%s.png 1-3 10x10", "m.txt:1: pictures wants a pattern with one %d and FIRST-LAST"},
         {"pictures a%d%d.png 1-3 10x10", "m.txt:1: pictures wants a pattern with one %d and FIRST-LAST"},
         {"pictures a%03d.png 3-1 10x10", "m.txt:1: pictures wants a pattern with one %d and FIRST-LAST"},

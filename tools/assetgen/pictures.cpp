@@ -72,8 +72,7 @@ std::vector<Region> readRegions(const std::string& file) {
     return regions;
 }
 
-// The frames of a sprite sheet in the engine's own format (see sprite_frame_cache.h):
-// "frames" {name: {"rect" "{{x,y},{w,h}}"}}.
+// The frames of a sprite-sheet property list: "frames" {name: {"frame" "{{x,y},{w,h}}"}}.
 std::vector<Region> readSheetFrames(const std::string& file) {
     std::vector<Region> regions;
     engine::RefPtr<engine::Ref> root = engine::PropertyList::load(file);
@@ -83,7 +82,7 @@ std::vector<Region> readSheetFrames(const std::string& file) {
     for (const auto& entry : *frames) {
         auto* frame = dynamic_cast<engine::Dictionary*>(entry.value);
         engine::Rect r;
-        if (!frame || !engine::parseRect(frame->text("rect"), r)) continue;
+        if (!frame || !engine::parseRect(frame->text("frame"), r)) continue;
         regions.push_back(
             Region{entry.key, int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)});
     }
@@ -180,6 +179,13 @@ bool writePicture(const assetpack::Entry& e, const std::string& assetRoot, const
         for (std::size_t i = 0; i < e.glyphs.size(); ++i)
             text.draw(canvas, std::string(1, e.glyphs[i]), cell * (i + 0.5f), h / 2.0f, h * 3 / 4,
                       e.hasColour ? colour : Rgba{255, 255, 255, 255});
+    }
+    // Boxes count from the lower-left corner like the game's node space; the canvas from the top.
+    for (const assetpack::Box& box : e.boxes) {
+        Rgba c = box.hasColour ? rgb(box.colour) : darker(colour, 0.55f);
+        const int x0 = std::max(0, box.x), x1 = std::min(w, box.x + box.width);
+        const int top = std::max(0, h - (box.y + box.height)), bottom = std::min(h, h - box.y);
+        if (x1 > x0 && bottom > top) canvas.fillRect(x0, top, x1 - x0, bottom - top, c);
     }
     if (e.hasAnchor)
         canvas.cross(int(e.anchorX * (w - 1)), int((1 - e.anchorY) * (h - 1)),

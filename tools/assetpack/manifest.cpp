@@ -61,6 +61,32 @@ std::string numbered(const std::string& pattern, int n) {
     return buf;
 }
 
+// "X,Y,W,H" or "X,Y,W,H,RRGGBB", with a positive width and height.
+bool readBox(const std::string& value, Box& box) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = value.find(',', from)) != std::string::npos; from = comma + 1)
+        parts.push_back(value.substr(from, comma - from));
+    parts.push_back(value.substr(from));
+    if (parts.size() != 4 && parts.size() != 5) return false;
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        const long n = std::strtol(parts[std::size_t(i)].c_str(), &end, 10);
+        if (parts[std::size_t(i)].empty() || *end || n < -8192 || n > 8192) return false;
+        numbers[i] = int(n);
+    }
+    box.x = numbers[0], box.y = numbers[1], box.width = numbers[2], box.height = numbers[3];
+    if (box.width <= 0 || box.height <= 0) return false;
+    if (parts.size() == 5) {
+        char* end = nullptr;
+        box.colour = unsigned(std::strtoul(parts[4].c_str(), &end, 16));
+        if (parts[4].size() != 6 || *end) return false;
+        box.hasColour = true;
+    }
+    return true;
+}
+
 bool readPictureOptions(const std::vector<std::string>& words, std::size_t from, Entry& e,
                         std::string& what) {
     static const std::set<std::string> shapes = {"rect",  "disc",  "brush", "corner", "frame",
@@ -92,6 +118,10 @@ bool readPictureOptions(const std::vector<std::string>& words, std::size_t from,
         } else if ((key == "atlas" || key == "sheet") && !value.empty()) {
             e.atlas = value;
             e.shape = key;
+        } else if (key == "box") {
+            Box box;
+            if (!readBox(value, box)) return what = "box wants X,Y,W,H or X,Y,W,H,RRGGBB", false;
+            e.boxes.push_back(box);
         } else if (key == "glyphs" && !value.empty()) {
             e.glyphs = value;
             e.shape = "glyphs";

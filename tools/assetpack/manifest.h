@@ -18,7 +18,9 @@
 // Picture options: clear (transparent ground), rgb (no alpha channel), shape=rect|disc|brush|
 // corner|frame|blank|atlas|sheet|glyphs, anchor=AX,AY (marked with a cross), colour=RRGGBB,
 // atlas=PATH (draws the atlas's regions), sheet=PATH (draws the frames of a sprite-sheet property
-// list), glyphs=TEXT (one glyph a cell, cells side by side).
+// list), glyphs=TEXT (one glyph a cell, cells side by side), box=X,Y,W,H[,RRGGBB] (a filled
+// rectangle drawn over the shape, in picture pixels from the lower-left corner as the game's node
+// space counts them; cut at the edges; darker than the picture unless coloured; repeatable).
 #pragma once
 
 #include <string>
@@ -27,6 +29,13 @@
 namespace assetpack {
 
 enum class Kind { Picture, Sound, Font, Text, Skeleton };
+
+// A rectangle drawn on a picture: a door on its house, a target area on a room.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool hasColour = false;
+    unsigned colour = 0;  // 0xRRGGBB
+};
 
 struct Entry {
     Kind kind = Kind::Picture;
@@ -42,7 +51,8 @@ struct Entry {
     unsigned colour = 0;  // 0xRRGGBB
     std::string atlas;    // shape=atlas: the atlas whose regions are drawn; shape=sheet: the sheet
     std::string glyphs;   // shape=glyphs
-    std::string origin;   // "file:line", for messages
+    std::vector<Box> boxes;
+    std::string origin;  // "file:line", for messages
 };
 
 struct Rule {

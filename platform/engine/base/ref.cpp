@@ -19,13 +19,15 @@ Ref::~Ref() {
 }
 
 void Ref::retain() {
-    assert(references_ > 0);
-    ++references_;
+    [[maybe_unused]] unsigned before = references_.fetch_add(1, std::memory_order_relaxed);
+    assert(before > 0);
 }
 
 void Ref::release() {
-    assert(references_ > 0);
-    if (--references_ == 0) delete this;
+    // The last release must see every write made through other references before it deletes.
+    unsigned before = references_.fetch_sub(1, std::memory_order_acq_rel);
+    assert(before > 0);
+    if (before == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

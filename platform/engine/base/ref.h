@@ -1,16 +1,19 @@
 // Reference-counted engine objects and the deferred-release pool.
 // Every engine object derives from Ref. A create function returns an object already handed to the
 // pool: it lives until the pool is drained at the end of the frame unless somebody retains it.
+// Counts are atomic, so a worker thread may retain and release what it shares with the rendering
+// thread; the pool itself belongs to the rendering thread (workers use createOwned).
 // Depends on nothing but the standard library.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -20,7 +23,7 @@ public:
     void release();
     // Hands one reference to the release pool, to be dropped when the pool drains.
     Ref* autorelease();
-    unsigned referenceCount() const { return references_; }
+    unsigned referenceCount() const { return references_.load(std::memory_order_acquire); }
 
     // Objects that the scheduler or the action manager know about are marked, so that their
     // destruction removes them from those tables.
@@ -29,17 +32,17 @@ public:
     // Observers run from the destructor of every marked object (at most a handful are ever added).
     static void addDestroyObserver(DestroyObserver observer);
 
-protected:
+  protected:
     Ref() = default;
 
-private:
-    unsigned references_ = 1;
+  private:
+    std::atomic<unsigned> references_{1};
     bool tracked_ = false;
 };
 
 // The pool of pending releases. One pool, drained on the rendering thread at each frame's end.
 class ReleasePool {
-public:
+  public:
     static ReleasePool& shared();
 
     void add(Ref* object) { pending_.push_back(object); }
@@ -48,7 +51,7 @@ public:
     std::size_t size() const { return pending_.size(); }
     bool contains(const Ref* object) const;
 
-private:
+  private:
     std::vector<Ref*> pending_;
     std::vector<Ref*> draining_;
 };
@@ -63,6 +66,18 @@ T* createWith(bool (T::*init)(Args...), Args... args) {
         return nullptr;
     }
     object->autorelease();
+    return object;
+}
+
+// Builds a T and runs `object->init(args...)`; the caller owns the one reference, and nothing goes
+// to the release pool. For objects made off the rendering thread; null when init failed.
+template <class T, class... Args>
+T* createOwned(Args&&... args) {
+    T* object = new T();
+    if (!object->init(static_cast<Args&&>(args)...)) {
+        delete object;
+        return nullptr;
+    }
     return object;
 }
 

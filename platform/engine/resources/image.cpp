@@ -272,11 +272,10 @@ bool Image::save(const std::string& path, bool dropAlpha) const {
     png.width = png_uint_32(width_);
     png.height = png_uint_32(height_);
     png.format = keepAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t memSize = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &memSize, 0, out.data(), 0, nullptr)) {
-        ENGINE_LOG("Image: cannot encode \"%s\"", path.c_str());
-        return false;
-    }
+    // Photos are saved while the player waits: the fast filter and compression settings, and one
+    // pass into a buffer of the largest size the encoding can take.
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t memSize = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<unsigned char> encoded(memSize);
     if (!png_image_write_to_memory(&png, encoded.data(), &memSize, 0, out.data(), 0, nullptr)) {
         ENGINE_LOG("Image: cannot encode \"%s\"", path.c_str());

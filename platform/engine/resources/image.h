@@ -38,6 +38,8 @@ class Image : public Ref {
     const uint8_t* pixels() const { return pixels_.get(); }
     size_t byteCount() const { return byteCount_; }
     bool isPremultiplied() const { return premultiplied_; }
+    // For code that converts the pixels itself, so the encoder knows what it holds.
+    void setPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
     // The pixel at (x, y), y counted from the top.
     const uint8_t* pixelAt(int x, int y) const { return &pixels_[(size_t(y) * width_ + x) * 4]; }
 

@@ -37,6 +37,7 @@ Texture* TextureCache::addDecoded(Image* image, const std::string& fullPath) {
     if (!texture) return nullptr;
     texture->setSourceFile(fullPath);
     texture->retain();
+    std::lock_guard<std::mutex> lock(tableMutex_);
     textures_[fullPath] = texture;
     return texture;
 }
@@ -67,6 +68,7 @@ Texture* TextureCache::addImage(Image* image, const std::string& key) {
     }
     texture->keepImage(image);
     texture->retain();
+    std::lock_guard<std::mutex> lock(tableMutex_);
     textures_[key] = texture;
     return texture;
 }
@@ -77,42 +79,63 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) {
+Texture* TextureCache::cachedTexture(const std::string& key, const std::string& fullPath) const {
     auto it = textures_.find(key);
-    if (it == textures_.end()) it = textures_.find(imageFullPath(key));
-    if (it == textures_.end()) return;
-    Texture* texture = it->second;
-    textures_.erase(it);
+    if (it == textures_.end()) it = textures_.find(fullPath);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    const std::string fullPath = imageFullPath(key);
+    Texture* texture = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex_);
+        auto it = textures_.find(key);
+        if (it == textures_.end()) it = textures_.find(fullPath);
+        if (it == textures_.end()) return;
+        texture = it->second;
+        textures_.erase(it);
+    }
     texture->release();
 }
 
 void TextureCache::removeTexture(Texture* texture) {
     if (!texture) return;
-    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-        if (it->second == texture) {
-            textures_.erase(it);
-            texture->release();
-            return;
-        }
+    {
+        std::lock_guard<std::mutex> lock(tableMutex_);
+        auto it = textures_.begin();
+        while (it != textures_.end() && it->second != texture) ++it;
+        if (it == textures_.end()) return;
+        textures_.erase(it);
     }
+    texture->release();
 }
 
 void TextureCache::removeAll() {
     std::map<std::string, Texture*> all;
-    all.swap(textures_);
+    {
+        std::lock_guard<std::mutex> lock(tableMutex_);
+        all.swap(textures_);
+    }
     for (auto& entry : all) entry.second->release();
 }
 
 void TextureCache::removeUnused() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1) {
-            Texture* texture = it->second;
-            it = textures_.erase(it);
-            texture->release();
-        } else {
-            ++it;
+    // A worker may retain a texture between the count test and the erase: the lock keeps the two
+    // together, and the releases wait until it is let go.
+    std::vector<Texture*> unused;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex_);
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second->referenceCount() == 1) {
+                unused.push_back(it->second);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
+    for (Texture* texture : unused) texture->release();
 }
 
 void TextureCache::logContents() const {

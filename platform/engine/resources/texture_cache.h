@@ -2,7 +2,9 @@
 // made in memory (screenshots, canvas captures). Loads synchronously or through a worker thread
 // that reads and decodes; GL uploads and completions always happen on the rendering thread, in
 // request order. Holds one reference to each texture; removing a texture from the cache never
-// frees one that something else still holds. Depends on images, textures, the file utilities and
+// frees one that something else still holds. The table is changed on the rendering thread only,
+// under a mutex that lets a worker look a texture up (the skeleton preloader's atlas pages).
+// Depends on images, textures, the file utilities and
 // the director's scheduler.
 #pragma once
 
@@ -44,6 +46,13 @@ class TextureCache {
     // releases keep theirs).
     void removeUnused();
     size_t count() const { return textures_.size(); }
+
+    // Held by the rendering thread while it changes the table, and by a worker around
+    // `cachedTexture` and its retain of the answer. The skeleton page registry shares it.
+    std::mutex& tableMutex() { return tableMutex_; }
+    // The texture under `key` or under the already resolved `fullPath`; null when not cached. Off
+    // the rendering thread, call it with tableMutex held.
+    Texture* cachedTexture(const std::string& key, const std::string& fullPath) const;
     // One log line a texture (key, size, references, bytes) and one with the total.
     void logContents() const;
 
@@ -72,7 +81,8 @@ class TextureCache {
     void workerLoop();
     void deliver();
 
-    std::map<std::string, Texture*> textures_;  // retained
+    std::map<std::string, Texture*> textures_;  // retained; written under tableMutex_
+    std::mutex tableMutex_;
     PixelFormat defaultFormat_ = PixelFormat::RGBA8888;
 
     // Requests in order; only the rendering thread adds or removes them.

@@ -88,6 +88,9 @@ TEST_F(QVUtilsFiles, WritableFolderWithASubfolderCreatesIt) {
         }());
     // An existing folder is answered as it is.
     EXPECT_EQ(QVUtils::getWritableFolderPath("album"), folder_ + "album");
+    // A writable folder given without its last "/" still gets one before the subfolder.
+    engine::FileUtils::shared().setWritableFolder(folder_.substr(0, folder_.size() - 1));
+    EXPECT_EQ(QVUtils::getWritableFolderPath("album"), folder_ + "album");
 }
 
 TEST_F(QVUtilsFiles, FileExistsAsksTheSearchPaths) {

@@ -163,6 +163,7 @@ TEST_F(RouterTest, MiddleStaysOnItsLoadingPictureForNumbersWithoutAScene) {
     for (int number : {4, 13, 0, 99, int(kNextSceneStreet)}) {  // the street is not built into this test
         SCOPED_TRACE(number);
         freshProcess();
+        Middle::setSceneFactory(kNextSceneStreet, nullptr);
         audioLog().clearCalls();
         g_middleNextScene = number;
         director().runWithScene(Middle::scene());

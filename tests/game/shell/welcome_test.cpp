@@ -134,6 +134,7 @@ TEST_F(WelcomeTest, NarrowScreenGirlsArePreviewedAndChosenToo) {
 TEST_F(WelcomeTest, EachGirlIsPreviewedThenChosen) {
     for (int n = 1; n <= 4; ++n) {
         freshProcess();
+        Middle::setSceneFactory(kNextSceneStreet, nullptr);  // the router is what is checked here
         g_flagModel = 1;
         Welcome* w = title();
         ASSERT_NE(w, nullptr);
