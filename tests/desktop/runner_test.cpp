@@ -325,10 +325,12 @@ TEST_F(RunnerTest, SceneScripts) {
     std::printf("scene scripts: %d runs of %zu scripts\n", played, scripts.size());
 }
 
+// The monkey now wanders through every scene the street leads to, so a run of 5,000 actions is
+// what fits the test suite's time, under the sanitizers too; longer runs are made by hand.
 TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {
-    Outcome r = run("--monkey 20000 --seed 7 --size 240x320");
+    Outcome r = run("--monkey 5000 --seed 7 --size 240x320");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("monkey: 20000 actions with seed 7:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("monkey: 5000 actions with seed 7:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" tap "), std::string::npos) << r.output;
     // A run can be replayed: what it played is a valid script (a shorter run keeps the test quick).
     fs::path written = folder_ / "monkey.txt";
