@@ -133,6 +133,16 @@ TEST(LocalDate, FormatsInTheZoneInForce) {
     }
 }
 
+TEST(LocalDate, SecondsPast2038StayWhole) {
+    // 2100-01-01 00:00:00 UTC, past what a 32-bit time_t holds.
+    constexpr std::int64_t kSeconds = 4102444800LL;
+    TimeZone zone("UTC0");
+    engine::ManualClock clock(kSeconds * 1000 + 500);
+    EXPECT_EQ(engine::wallClockSeconds(), kSeconds);
+    // Where time_t is 32 bits the date cannot be formatted: an empty text, never a 1901 one.
+    EXPECT_EQ(engine::formatLocalNow(engine::kDayFormat), sizeof(std::time_t) >= 8 ? "21000101" : "");
+}
+
 TEST(LocalDate, NowComesFromTheWallClock) {
     TimeZone zone("JST-9");
     engine::ManualClock clock(1700000000LL * 1000 + 999);
