@@ -10,6 +10,7 @@
 #include "framework/content/QVScrollLayer.h"
 #include "framework/core/QVSprite.h"
 #include "game/shell/PBase.h"
+#include "game/shell/PhotoHook.h"
 #include "game/shell/shell_fixture.h"
 #include "platform/engine/base/array.h"
 #include "platform/engine/base/ref_ptr.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 
 namespace {
 
@@ -372,6 +374,12 @@ TEST_F(DressUpTest, ResetBringsBackTheDefaultsKeepsHairEyesMenuAndCamera) {
     runMs(250);
     EXPECT_TRUE(d->popMenu->isOpened());
     tap(d->popMenu->getItemByTag(DressUp::kTagCamera));
+    // The photo panel shows on the scene; its close button brings the controls back.
+    auto* panel = dynamic_cast<JXSnapshotLayer*>(d->parent()->childByTag(PhotoHook::kPanelTag));
+    ASSERT_NE(panel, nullptr);
+    runMs(750);  // past the flash
+    ASSERT_NE(panel->closeButton, nullptr);
+    tap(panel->closeButton);
     EXPECT_TRUE(d->popMenu->isVisible()) << "the photo panel's close brought the controls back";
     EXPECT_TRUE(d->scrollMenu->isVisible());
     EXPECT_TRUE(d->bottomBar->isVisible());
