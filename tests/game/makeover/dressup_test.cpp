@@ -10,7 +10,6 @@
 #include "framework/content/QVScrollLayer.h"
 #include "framework/core/QVSprite.h"
 #include "game/shell/PBase.h"
-#include "game/shell/PhotoHook.h"
 #include "game/shell/shell_fixture.h"
 #include "platform/engine/base/array.h"
 #include "platform/engine/base/ref_ptr.h"
@@ -374,12 +373,13 @@ TEST_F(DressUpTest, ResetBringsBackTheDefaultsKeepsHairEyesMenuAndCamera) {
     runMs(250);
     EXPECT_TRUE(d->popMenu->isOpened());
     tap(d->popMenu->getItemByTag(DressUp::kTagCamera));
-    // The photo panel shows on the scene; its close button brings the controls back.
-    auto* panel = dynamic_cast<JXSnapshotLayer*>(d->parent()->childByTag(PhotoHook::kPanelTag));
+    EXPECT_FALSE(d->popMenu->isVisible());
+    EXPECT_FALSE(d->scrollMenu->isVisible());
+    auto* panel = dynamic_cast<JXSnapshotLayer*>(d->childByTag(PhotoHook::kPanelTag));
     ASSERT_NE(panel, nullptr);
-    runMs(750);  // past the flash
-    ASSERT_NE(panel->closeButton, nullptr);
+    runMs(750);  // the flash
     tap(panel->closeButton);
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(d->popMenu->isVisible()) << "the photo panel's close brought the controls back";
     EXPECT_TRUE(d->scrollMenu->isVisible());
     EXPECT_TRUE(d->bottomBar->isVisible());

@@ -43,6 +43,8 @@ class Street : public ShellTest {
         ASSERT_NE(build, nullptr);
         engine::FileUtils::shared().setAssetRoot(std::string(build) + "/assets/");
         gltest::context(768, 1024);  // the screen the pixels are read from
+        // Today's tasks are drawn already: building the street draws no random numbers for them.
+        Progress::setLastDay(QVUtils::getSystemYMD());
         host::rendererInit(768, 1024);
         runMs(3125);  // past the splash, on the title
     }
