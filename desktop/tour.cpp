@@ -19,8 +19,11 @@ const std::vector<TourStep>& tourSteps() {
         {"girl3", "0.1 tap-node layer_rect003\n1.95 expect-node frameCard003 -120 30 EBA675 10", 2.0},
         {"girl4", "0.1 tap-node layer_rect004\n1.95 expect-node frameCard004 -120 30 7DEB75 10", 2.0},
         {"chosen", "0.1 tap-node layer_rect004", 1.5},
-        // The street's task button opens the day's board: the tour's day gives task 4 the memory
-        // cards. The board is closed again before the street goes on.
+        // The street's task button opens the day's board. The tour's start time seeds the game's
+        // random numbers, which draw the day's tasks at the first street build: with the draws the
+        // title and the street make before it, task 4 is the memory cards. A change to those draws
+        // can move it; this check then names the picture shown instead. The board is closed again
+        // before the street goes on.
         {"board", "0.2 tap-node tag:300\n1.7 expect-node task_004_001 -150 0 60C070 10", 2.0},
         {"board-closed", "0.1 tap-node closeButton", 1.0},
     };

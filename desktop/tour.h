@@ -16,10 +16,8 @@ struct TourStep {
     double seconds;      // how long the step lasts; its screenshot is taken at its end
 };
 
-// The wall clock a tour starts at unless the command line says otherwise: 2026-01-01 12:00:01
-// UTC. The game's random numbers are seeded from the clock, so this second also fixes the day's
-// task kinds on the board: spa 2, dress-up 2, and the memory cards for task 4.
-constexpr long long kTourStartSeconds = 1767268801;
+// The wall clock a tour starts at unless the command line says otherwise: 2026-01-01 12:00 UTC.
+constexpr long long kTourStartSeconds = 1767268800;
 // The tour's own store folder under the host's folder, emptied when a tour starts.
 constexpr const char* kTourStoreFolder = "tour-writable";
 
