@@ -72,7 +72,8 @@ std::vector<Region> readRegions(const std::string& file) {
     return regions;
 }
 
-// The frames of a sprite-sheet property list: "frames" {name: {"frame" "{{x,y},{w,h}}"}}.
+// The frames of a sprite sheet in the engine's own format (see sprite_frame_cache.h):
+// "frames" {name: {"rect" "{{x,y},{w,h}}"}}.
 std::vector<Region> readSheetFrames(const std::string& file) {
     std::vector<Region> regions;
     engine::RefPtr<engine::Ref> root = engine::PropertyList::load(file);
@@ -82,7 +83,7 @@ std::vector<Region> readSheetFrames(const std::string& file) {
     for (const auto& entry : *frames) {
         auto* frame = dynamic_cast<engine::Dictionary*>(entry.value);
         engine::Rect r;
-        if (!frame || !engine::parseRect(frame->text("frame"), r)) continue;
+        if (!frame || !engine::parseRect(frame->text("rect"), r)) continue;
         regions.push_back(
             Region{entry.key, int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)});
     }

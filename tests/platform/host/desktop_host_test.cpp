@@ -107,6 +107,43 @@ TEST_F(DesktopHostTest, MailIsWrittenAsAFileWithACopyOfItsAttachment) {
               std::string::npos);
 }
 
+TEST_F(DesktopHostTest, MailAttachesOnlyTheGamesOwnFiles) {
+    // A file of the machine named by a request (through a host answer that added fields, say) is
+    // not copied out: only files under the host's folder or the asset pack go with a mail.
+    fs::path outside = root.string() + "-outside";
+    fs::path assets = root.string() + "-assets";
+    fs::create_directories(outside);
+    fs::create_directories(assets);
+    fs::create_directories(root);
+    std::ofstream(outside / "secret.txt") << "not the game's";
+    std::ofstream(assets / "card.png") << "asset bytes";
+    fs::create_symlink(outside / "secret.txt", root / "link.txt");
+    host::DesktopHost desktop(root.string());
+    desktop.setAssetRoot(assets.string());
+    struct Case {
+        std::string attachment;
+        std::string line;
+    } cases[] = {
+        {(outside / "secret.txt").string(),
+         "Attachment: " + (outside / "secret.txt").string() + " (refused: not one of the game's files)"},
+        {(root / ".." / outside.filename() / "secret.txt").string(),
+         "(refused: not one of the game's files)"},
+        {(root / "link.txt").string(), "(refused: not one of the game's files)"},
+        {(assets / "card.png").string(), "Attachment: mail-004-card.png"},
+    };
+    for (const Case& c : cases)
+        desktop.requestVoid(host::DesktopHost::kSendMailAction, "a@b|s|body|" + c.attachment);
+    for (int n = 1; n <= 4; ++n) {
+        std::string mail = readAll(root / "mail" / ("mail-00" + std::to_string(n) + ".txt"));
+        EXPECT_NE(mail.find(cases[n - 1].line), std::string::npos) << mail;
+    }
+    EXPECT_FALSE(fs::exists(root / "mail" / "mail-001-secret.txt"));
+    EXPECT_FALSE(fs::exists(root / "mail" / "mail-003-link.txt"));
+    EXPECT_EQ(readAll(root / "mail" / "mail-004-card.png"), "asset bytes");
+    fs::remove_all(outside);
+    fs::remove_all(assets);
+}
+
 TEST_F(DesktopHostTest, LinksUploadsRatingsAndOtherRequestsAreLogged) {
     host::DesktopHost desktop(root.string());
     desktop.requestVoid(host::DesktopHost::kOpenLinkAction, "https://example.org");
