@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -506,7 +507,7 @@ bool Reader::readDrawOrderTimeline(const cJSON* keys, SkeletonData& data,
                 if (slot < 0) return fail(what + ": slot " + slotName + " not found");
                 if (slot < original) return fail(what + ": slots are not in setup order");
                 while (original != slot) unchanged.push_back(original++);
-                long target = static_cast<long>(original) + offset;
+                int64_t target = static_cast<int64_t>(original) + offset;
                 if (target < 0 || target >= slotCount || order[target] != -1)
                     return fail(what + ": offset of slot " + slotName + " is out of range");
                 order[target] = original++;

@@ -46,6 +46,21 @@ engine::EglContext* context() {
     return context(64, 64);
 }
 
+::testing::AssertionResult samePixels(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
+                                      int tolerance) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " bytes against " << want.size();
+    size_t first = got.size(), count = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (std::abs(int(got[i]) - int(want[i])) <= tolerance) continue;
+        if (count++ == 0) first = i;
+    }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << count << " bytes differ by more than " << tolerance << ", first at pixel " << first / 4
+           << " channel " << first % 4 << ": " << int(got[first]) << " against " << int(want[first]);
+}
+
 engine::Color4B pixel(int x, int y) {
     engine::QuadBatcher::shared().flush();
     uint8_t p[4] = {};

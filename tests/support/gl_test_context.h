@@ -23,6 +23,15 @@ engine::EglContext* context();
 engine::Color4B pixel(int x, int y);
 // A block of pixels, bottom row first (GL order), RGBA.
 std::vector<uint8_t> pixels(int x, int y, int width, int height);
+// Two renderings of the same picture may differ by a level or two where a rasteriser rounds
+// differently (Mesa's software one does on 32-bit ARM): comparisons of one rendering with another
+// allow this much a channel. Checks against a known colour state their own tolerance.
+constexpr int kRenderingTolerance = 2;
+// Every byte of `got` within `tolerance` of `want`, same length; a failure names the first byte
+// that is not, as pixel and channel, and how many differ.
+::testing::AssertionResult samePixels(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
+                                      int tolerance = kRenderingTolerance);
+
 // Clears the bound frame buffer to a colour (bytes).
 void clear(const engine::Color4B& color);
 

@@ -15,16 +15,15 @@ std::int64_t wallClockMs() {
     if (g_manual.load(std::memory_order_acquire)) return g_manualMs.load(std::memory_order_relaxed);
     timeval now{};
     gettimeofday(&now, nullptr);
-    double ms = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_usec) / 1000.0;
-    return static_cast<std::int64_t>(ms);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + static_cast<std::int64_t>(now.tv_usec) / 1000;
 }
 
-std::time_t wallClockSeconds() {
+std::int64_t wallClockSeconds() {
     std::int64_t ms = wallClockMs();
     // Floor, so that a manual clock set before the epoch still gives the second it lies in.
     std::int64_t seconds = ms / 1000;
     if (ms % 1000 < 0) --seconds;
-    return static_cast<std::time_t>(seconds);
+    return seconds;
 }
 
 ManualClock::ManualClock(std::int64_t startMs)

@@ -4,14 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 namespace engine {
 
 // gettimeofday as a double of milliseconds, truncated; the manual time while one is set.
 std::int64_t wallClockMs();
-// Whole seconds since the epoch from the same source (for local dates).
-std::time_t wallClockSeconds();
+// Whole seconds since the epoch from the same source (for local dates). 64 bits whatever time_t
+// is: on 32-bit ARM time_t ends in January 2038.
+std::int64_t wallClockSeconds();
 
 // Sets the clock by hand until the object is destroyed, then restores whatever was in force
 // before (the system clock or an outer manual clock). Thread-safe reads.

@@ -3,7 +3,7 @@
 // Depends on the C library and base/clock.h.
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -13,8 +13,9 @@ constexpr const char* kDayFormat = "%Y%m%d";
 // Second stamps such as "20240131235959".
 constexpr const char* kSecondFormat = "%Y%m%d%H%M%S";
 
-// `seconds` since the epoch in the local time zone, through strftime; "" when it cannot be formatted.
-std::string formatLocalTime(const char* format, std::time_t seconds);
+// `seconds` since the epoch in the local time zone, through strftime; "" when it cannot be
+// formatted, a second this platform's time_t cannot hold included.
+std::string formatLocalTime(const char* format, std::int64_t seconds);
 // The wall clock's current second, formatted.
 std::string formatLocalNow(const char* format);
 

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "platform/engine/base/log.h"
@@ -39,6 +41,12 @@ std::string defaultWritableFolder() {
 bool readStream(FILE* file, std::string* text, std::vector<unsigned char>* bytes) {
     struct stat info {};
     if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    // A file larger than the address space (a 4 GB one where size_t has 32 bits) cannot be read whole.
+    if (info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > std::numeric_limits<std::size_t>::max()) {
         std::fclose(file);
         return false;
     }

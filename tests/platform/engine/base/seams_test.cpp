@@ -56,6 +56,24 @@ TEST(Random, ScriptedValuesComeFirstThenTheSeededSequence) {
     }
 }
 
+TEST(Random, ASeedGivesTheSameFirstDrawsOnEveryPlatform) {
+    // std::mt19937's outputs for these seeds, halved to 31 bits: a replay's --seed means the same
+    // game wherever it runs.
+    struct Case {
+        unsigned seed;
+        int draws[4];
+    } cases[] = {
+        {1, {895547922, 2141438069, 1546885062, 2002651684}},
+        {42, {804318771, 1710563033, 2041643438, 393923207}},
+        {4294967295u, {209663185, 239673489, 1959327238, 1208374819}},
+    };
+    for (const Case& c : cases) {
+        engine::seedRandom(c.seed);
+        for (int draw : c.draws) EXPECT_EQ(engine::randomInt(), draw) << "seed " << c.seed;
+    }
+    engine::seedRandom(1);
+}
+
 TEST(Random, StaysInRangeAndVaries) {
     engine::seedRandom(1);
     std::set<int> seen;
@@ -113,6 +131,16 @@ TEST(LocalDate, FormatsInTheZoneInForce) {
         EXPECT_EQ(engine::formatLocalTime(engine::kDayFormat, kSeconds), c.day) << c.zone;
         EXPECT_EQ(engine::formatLocalTime(engine::kSecondFormat, kSeconds), c.second) << c.zone;
     }
+}
+
+TEST(LocalDate, SecondsPast2038StayWhole) {
+    // 2100-01-01 00:00:00 UTC, past what a 32-bit time_t holds.
+    constexpr std::int64_t kSeconds = 4102444800LL;
+    TimeZone zone("UTC0");
+    engine::ManualClock clock(kSeconds * 1000 + 500);
+    EXPECT_EQ(engine::wallClockSeconds(), kSeconds);
+    // Where time_t is 32 bits the date cannot be formatted: an empty text, never a 1901 one.
+    EXPECT_EQ(engine::formatLocalNow(engine::kDayFormat), sizeof(std::time_t) >= 8 ? "21000101" : "");
 }
 
 TEST(LocalDate, NowComesFromTheWallClock) {

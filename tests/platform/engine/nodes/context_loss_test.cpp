@@ -69,7 +69,7 @@ TEST_F(ContextLoss, RestoreBringsBackEveryPicture) {
 
     drawFrame();
     std::vector<uint8_t> after = gltest::pixels(0, 0, 64, 64);
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(gltest::samePixels(after, before));
     EXPECT_EQ(gltest::pixel(8, 8), (Color4B{255, 0, 0, 255}));
     EXPECT_EQ(gltest::pixel(24, 8), (Color4B{0, 255, 0, 255}));
     EXPECT_EQ(gltest::pixel(37, 5), (Color4B{255, 255, 255, 255}));

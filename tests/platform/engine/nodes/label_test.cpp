@@ -188,7 +188,8 @@ TEST_F(LabelDrawing, FlipsMirrorTheTextAndSurviveARerender) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < w; ++x) {
             // Column x of the label shows what column w - 1 - x showed before.
-            EXPECT_EQ(flipped[(size_t(y) * kW + 10 + x) * 4], upright[(size_t(y) * kW + 10 + w - 1 - x) * 4]);
+            EXPECT_NEAR(flipped[(size_t(y) * kW + 10 + x) * 4],
+                        upright[(size_t(y) * kW + 10 + w - 1 - x) * 4], gltest::kRenderingTolerance);
             compared += upright[(size_t(y) * kW + 10 + x) * 4] > 0;
         }
     }
@@ -203,7 +204,7 @@ TEST_F(LabelDrawing, SurvivesALostContext) {
     ASSERT_TRUE(gltest::context()->recreate());
     restoreGraphicsAfterContextLoss();
     drawFrame(label);
-    EXPECT_EQ(gltest::pixels(0, 0, kW, kH), before);
+    EXPECT_TRUE(gltest::samePixels(gltest::pixels(0, 0, kW, kH), before));
 }
 
 // A 16 × 8 page: glyph 'A' is the left 8 × 8 square, 'B' the right one, both opaque white.
