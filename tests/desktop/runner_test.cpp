@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -237,6 +237,9 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
 TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
     // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
     // every frame (a gigabyte over these 5,000 of the title).
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the figure means nothing here";
+#endif
     long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
     long longRun = peakMemoryKb({"--frames", "5000", "--size", "320x480"});
     ASSERT_GT(shortRun, 0);
