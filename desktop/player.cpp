@@ -1,5 +1,6 @@
 #include "desktop/player.h"
 
+#include "desktop/sheet.h"
 #include "desktop/targets.h"
 #include <algorithm>
 #include <cmath>
@@ -200,7 +201,7 @@ bool writeContactSheet(const std::vector<std::string>& shots, const std::string&
     for (const std::string& shot : shots) {
         engine::RefPtr<engine::Image> image(engine::Image::createFromFile(shot));
         if (!image || image->width() <= 0) continue;
-        cellHeight = std::max(cellHeight, image->height() * cellWidth / image->width());
+        cellHeight = std::max(cellHeight, std::max(1, image->height() * cellWidth / image->width()));
         images.push_back(image);
     }
     if (images.empty()) return false;
@@ -215,11 +216,16 @@ bool writeContactSheet(const std::vector<std::string>& shots, const std::string&
         const engine::Image& image = *images[n];
         int left = kGapPixels + int(n % columns) * (cellWidth + kGapPixels);
         int top = kGapPixels + int(n / columns) * (cellHeight + kGapPixels);
-        int h = image.height() * cellWidth / image.width();
+        int h = std::max(1, image.height() * cellWidth / image.width());
+        // Shrunk by averaging, so the sheet's text and thin lines stay readable; a shot smaller
+        // than its cell is enlarged pixel by pixel.
+        std::vector<uint8_t> cell =
+            shrinkByAverage(image.pixels(), image.width(), image.height(), cellWidth, h);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < cellWidth; ++x) {
-                // Nearest pixel: plenty for a sheet to look over.
-                const uint8_t* from = image.pixelAt(x * image.width() / cellWidth, y * image.height() / h);
+                const uint8_t* from =
+                    cell.empty() ? image.pixelAt(x * image.width() / cellWidth, y * image.height() / h)
+                                 : &cell[(std::size_t(y) * cellWidth + x) * 4];
                 uint8_t* to = &sheet[(std::size_t(top + y) * width + left + x) * 4];
                 to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
             }

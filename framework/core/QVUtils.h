@@ -285,7 +285,11 @@ class QVUtils {
     static void openURL(const std::string& link);
     // The maker's album page when link is null.
     static void openBramblet(const char* link = nullptr);
+    // The request is "to|subject|body|attachment": a bar inside a field is dropped, so no text
+    // (a host answer in the subject, say) can add fields of its own.
     static void sendEMail(const char* to, const char* subject, const char* body, const char* attachment);
+    // `text` made safe as one field of a bar-separated request: its bars dropped.
+    static std::string requestField(const std::string& text);
     // Title and message as "title|message" or the message alone; the answer's text starts with 'Y'
     // for yes.
     static void showMessageYesNo(const std::string& text, int tag, const QVHostCallback& callback);

@@ -118,9 +118,16 @@ void QVUtils::openBramblet(const char* link) {
     openURL(link ? link : kMakerAlbumPageLink);
 }
 
+std::string QVUtils::requestField(const std::string& text) {
+    std::string field = text;
+    field.erase(std::remove(field.begin(), field.end(), '|'), field.end());
+    return field;
+}
+
 void QVUtils::sendEMail(const char* to, const char* subject, const char* body, const char* attachment) {
-    callaction_void(QVActionTypeSendEMail,
-                    orEmpty(to) + "|" + orEmpty(subject) + "|" + orEmpty(body) + "|" + orEmpty(attachment));
+    callaction_void(QVActionTypeSendEMail, requestField(orEmpty(to)) + "|" + requestField(orEmpty(subject)) +
+                                               "|" + requestField(orEmpty(body)) + "|" +
+                                               requestField(orEmpty(attachment)));
 }
 
 void QVUtils::showMessageYesNo(const std::string& text, int tag, const QVHostCallback& callback) {

@@ -291,10 +291,10 @@ bool DressUp::initModelLayer() {
         QVBase* marker = QVBase::convertToQVBase(modelLayout->getSubNodeByKey("eye"));
         if (marker) eye->setScale(marker->getSavedScaleX());
     }
-    placeOnModel(numbered("makeUp/model/eyeLid", girl), "eyeLid", true, true);
-    placeOnModel(numbered("makeUp/model/eyeBase", girl), "eyeBase", true, true);
-    placeOnModel("makeUp/model/eyeWhite.png", "eyeWhite", true, true);
-    placeOnModel("makeUp/model/lashDefault.png", "lashDefault", true, true);
+    placeOnModel(numbered("makeUp/model/eyeLid", girl), "eyeLid", true, false);
+    placeOnModel(numbered("makeUp/model/eyeBase", girl), "eyeBase", true, false);
+    placeOnModel("makeUp/model/eyeWhite.png", "eyeWhite", true, false);
+    placeOnModel("makeUp/model/lashDefault.png", "lashDefault", true, false);
     return true;
 }
 
@@ -352,7 +352,7 @@ void DressUp::winkEye() {
     engine::Node* lashes = modelLayout->getSubNodeByKey("lashDefault");
     const int z = lashes ? lashes->zOrder() + 1 : kUseKeyZ;
     closedEyeSprite =
-        placeOnModel(numbered("dressUp/closedEye/", PBase::getModelInt()), "closedEye", true, true, z);
+        placeOnModel(numbered("dressUp/closedEye/", PBase::getModelInt()), "closedEye", true, false, z);
     if (closedEyeSprite) {
         closedEyeSprite->setTag(kClosedEyeTag);
         closedEyeSprite->setVisible(false);
@@ -404,6 +404,13 @@ void DressUp::initPopMenu() {
     popMenu->setVerticalItemTags({kTagMusic, kTagReset, kTagCamera, kTagRate});
     popMenu->musicButtonStatus();
     addChild(popMenu, kMenuZ);
+    PhotoHook::panelOf(this, photoOwner());
+}
+
+PhotoHook::OwnerHandler DressUp::photoOwner() {
+    return PhotoHook::OwnerHandler(
+        this, [this](engine::Node* sender) { onButtonClick(sender); },
+        engine::CallbackKey::of(&DressUp::onButtonClick));
 }
 
 // ---- scene hooks ------------------------------------------------------------------------------------
@@ -688,7 +695,7 @@ void DressUp::onButtonClick(engine::Node* item) {
             break;
         case kTagRate:
             if (popMenu) popMenu->closeMenu(true, false);
-            QVUtils::promptForRating(nullptr, kRatingMessage, GameSettings::kStorePageLink, true);
+            QVUtils::promptForRating(nullptr, kRatingMessage, GameSettings::kStorePageLink, false);
             break;
         case kTagMoreGame:
             if (popMenu) popMenu->closeMenu(true, false);
@@ -740,10 +747,7 @@ void DressUp::screenShot() {
         title->setPosition(engine::Point(win.width - origin.x - 20, 20));
         addChild(title.get());
     }
-    PhotoHook::snapShow(parent() ? parent() : this, engine::Rect(), true, true,
-                        PhotoHook::OwnerHandler(
-                            this, [this](engine::Node* sender) { onButtonClick(sender); },
-                            engine::CallbackKey::of(&DressUp::onButtonClick)));
+    PhotoHook::snapShow(this, engine::Rect(), true, true, photoOwner());
     if (title) title->removeFromParent();
 }
 

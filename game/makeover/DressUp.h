@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "game/shell/PhotoHook.h"
 #include "platform/engine/nodes/layer.h"
 
 namespace engine {
@@ -185,5 +186,6 @@ class DressUp : public engine::Layer {
     void closeSideList();
     void countVoice();
     void afterExpand();
+    PhotoHook::OwnerHandler photoOwner();
     static constexpr int kUseKeyZ = -100000;
 };

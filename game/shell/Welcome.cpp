@@ -340,7 +340,9 @@ void Welcome::onInfoDialogClick(engine::Node* button, engine::Touch*) {
             QVUtils::openURL(GameSettings::kSocialPageLink);
             break;
         case kInfoContactUs: {
-            const std::string version = QVUtils::callaction_retstr(QVActionTypeVersion, "");
+            // The version is the host's answer: its bars would add fields to the mail request.
+            const std::string version =
+                QVUtils::requestField(QVUtils::callaction_retstr(QVActionTypeVersion, ""));
             QVUtils::callaction_void(QVActionTypeSendEMail, std::string(GameSettings::kFeedbackAddress) +
                                                                 "|" + kFeedbackSubject + version);
             break;

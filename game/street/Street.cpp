@@ -7,6 +7,7 @@
 #include "framework/content/QVNodePList.h"
 #include "framework/content/QVScrollLayer.h"
 #include "framework/content/QVSkeletonAnimation.h"
+#include "framework/core/QVActionType.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
@@ -28,6 +29,7 @@
 #include "platform/engine/resources/texture_cache.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 
 QVLayerJson* Street::m_selectShowlayerJson = nullptr;
 
@@ -558,8 +560,7 @@ void Street::initPopMenu() {
         m_callButton->setScale(s);
         addChild(m_callButton, kButtonZ);
     }
-    // The photo panel joins here once it exists; until then the camera hook answers at once.
-    m_snapshotLayer = nullptr;
+    m_snapshotLayer = PhotoHook::panelOf(this, engine::bindMember(this, &Street::onButtonClick), kSnapshotZ);
 }
 
 void Street::onButtonClick(engine::Node* item) {
@@ -592,8 +593,22 @@ void Street::onButtonClick(engine::Node* item) {
             restoreControls();
             Common::showChartBoost(false, false);
             break;
+        case kTagMail: {
+            const std::string text =
+                std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.") +
+                "\n\nHere is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" +
+                QVUtils::saveLastScreenShot(true, false);
+            QVUtils::callaction_void(QVActionTypeSendEMail, text);
+            break;
+        }
+        case kTagPhotoUpload:
+            QVUtils::facebookUploadPhoto(QVUtils::saveLastScreenShot(true, false), "",
+                                         GameSettings::kSocialAppId);
+            break;
+        case kTagAlbum:
+            QVUtils::saveLastScreenShotToSystemAlbum("Glimora", true, false);
+            break;
         default:
-            // Sharing (102, 104, 110) belongs to the photo panel.
             break;
     }
 }
@@ -644,7 +659,8 @@ void Street::screenShot() {
         title->setPosition(engine::Point(director.winSize().width - director.visibleOrigin().x - 20, 20));
         addChild(title);
     }
-    PhotoHook::snapShow(this, m_roomRect, true, true, engine::bindMember(this, &Street::onButtonClick));
+    PhotoHook::snapShow(this, m_roomRect, true, true, engine::bindMember(this, &Street::onButtonClick),
+                        kSnapshotZ);
     if (title) title->removeFromParent(true);
 }
 

@@ -154,7 +154,7 @@ class Street : public engine::Layer {
     engine::ParticleSystem* m_taskParticle = nullptr;
     int m_selectedTask = 0;
     JXPopupMenu* m_popupMenu = nullptr;
-    JXSnapshotLayer* m_snapshotLayer = nullptr;  // null until the photo panel exists
+    JXSnapshotLayer* m_snapshotLayer = nullptr;  // the photo panel
     QVLayerPList* m_panorama = nullptr;
     bool m_followPanorama = false;
     QVSprite* m_bubble = nullptr;

@@ -8,12 +8,25 @@
 #include <vector>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/resources/file_utils.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// True when `file` (after links and "..") lies inside `folder`.
+bool isInside(const std::string& file, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code error;
+    fs::path real = fs::canonical(file, error);
+    if (error) return false;
+    fs::path root = fs::canonical(folder, error);
+    if (error) return false;
+    auto [inRoot, inFile] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return inRoot == root.end();
+}
 
 // Answers the folder, or "" (and one log line) when it cannot be made.
 std::string madeFolder(const std::string& folder) {
@@ -141,7 +154,37 @@ void DesktopHost::requestTagged(int action, int tag, const std::string& text) {
         if (shower_) shower_(text);
         return;
     }
+    if (action == kArCameraAction) {
+        takeArPhoto(tag, text);
+        return;
+    }
     log("request " + std::to_string(action) + " tag " + std::to_string(tag) + ": " + text);
+}
+
+std::string DesktopHost::arFolder() const {
+    return engine::FileUtils::shared().writableFolder() + "ar";
+}
+
+void DesktopHost::takeArPhoto(int tag, const std::string& text) {
+    // path|flags...: the picture the game saved of its figures.
+    const std::string picture = splitBars(text, 1).front();
+    std::error_code error;
+    const bool own = !picture.empty() && fs::is_regular_file(picture, error) &&
+                     (isInside(picture, root_) || isInside(picture, assetRoot_) ||
+                      isInside(picture, engine::FileUtils::shared().writableFolder()));
+    const std::string folder = own ? madeFolder(arFolder()) : std::string();
+    std::string photo;
+    if (!folder.empty()) {
+        char name[32];
+        do {
+            std::snprintf(name, sizeof name, "/photo-%03d.png", ++arPhotos_);
+        } while (fs::exists(folder + name, error));
+        photo = folder + name;
+        fs::copy_file(picture, photo, error);
+        if (error) photo.clear();
+    }
+    log("ar camera " + std::to_string(tag) + ": " + (photo.empty() ? "no picture from " + picture : photo));
+    deliverAnswer(tag, photo, kArCameraAction);
 }
 
 std::string DesktopHost::requestText(int action, const std::string& text) {
@@ -179,8 +222,15 @@ void DesktopHost::sendMail(const std::string& text) {
     do {
         std::snprintf(name, sizeof name, "mail-%03d", ++mails_);
     } while (fs::exists(folder + "/" + name + ".txt", error));
-    std::string attached;
-    if (!attachment.empty() && fs::is_regular_file(attachment, error)) {
+    std::string attached, refused;
+    // A mail carries the game's own files only: its writable folder, the host's folder (album,
+    // screenshots) and the asset pack. A path from anywhere else came from outside the game.
+    bool present = !attachment.empty() && fs::is_regular_file(attachment, error);
+    if (present && !isInside(attachment, root_) && !isInside(attachment, assetRoot_) &&
+        !isInside(attachment, engine::FileUtils::shared().writableFolder())) {
+        ENGINE_LOG("desktop host: attachment %s refused: not one of the game's files", attachment.c_str());
+        refused = " (refused: not one of the game's files)";
+    } else if (present) {
         attached = std::string(name) + "-" + fs::path(attachment).filename().string();
         if (!fs::copy_file(attachment, folder + "/" + attached, fs::copy_options::overwrite_existing,
                            error)) {
@@ -191,7 +241,11 @@ void DesktopHost::sendMail(const std::string& text) {
     std::ofstream out(folder + "/" + name + ".txt");
     out << "To: " << to << "\nSubject: " << subject << "\n";
     if (!attachment.empty())
-        out << "Attachment: " << (attached.empty() ? attachment + " (missing)" : attached) << "\n";
+        out << "Attachment: "
+            << (!refused.empty()   ? attachment + refused
+                : attached.empty() ? attachment + " (missing)"
+                                   : attached)
+            << "\n";
     out << "\n" << rest << "\n";
     log("mail: " + folder + "/" + name + ".txt");
 }

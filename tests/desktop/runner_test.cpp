@@ -7,12 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,24 @@ TEST_F(RunnerTest, BadCommandLinesExitTwoNamingWhatIsWrong) {
     EXPECT_NE(joined.output.find("frames: 3\n"), std::string::npos) << joined.output;
 }
 
+TEST_F(RunnerTest, AHostileVersionAnswerCannotAttachAFileToTheFeedbackMail) {
+    // "Contact us" puts the host's version answer into the mail request; bars in it used to make
+    // the rest a body and an attachment, which the desktop host copied into its mail folder.
+    fs::path secret = folder_ / "secret.txt";
+    std::ofstream(secret) << "not the game's";
+    fs::path script = folder_ / "contact.txt";
+    std::ofstream(script) << "# size 768x1024\n3.9 tap-node tag:126\n5.1 tap-node btnContactUs\n5.5 quit\n";
+    Outcome r = run("--script " + script.string() + " --host-answer '18=1.0|x|" + secret.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream mail(folder_ / "mail" / "mail-001.txt");
+    std::string text((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Subject: Feedback about Glimora!(Android) V1.0x" + secret.string() + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Attachment"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(folder_ / "mail" / "mail-001-secret.txt"));
+}
+
 TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
     Outcome r = run("--tour --size 384x512");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -218,12 +237,35 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
 TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
     // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
     // every frame (a gigabyte over these 5,000 of the title).
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the figure means nothing here";
+#endif
     long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
     long longRun = peakMemoryKb({"--frames", "5000", "--size", "320x480"});
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun - shortRun, 30 * 1024)
         << "peak after 500 frames " << shortRun << " kB, after 5000 " << longRun << " kB";
+}
+
+TEST_F(RunnerTest, TheSameSeedAndStartTimeReplayTheTourByteForByte) {
+    auto readAll = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string fixed = " --seed 99 --start-time 1767268800 --size 384x512";
+    Outcome first = run("--tour --out " + (folder_ / "a").string() + fixed);
+    Outcome second = run("--tour --out " + (folder_ / "b").string() + fixed);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    int compared = 0;
+    for (const fs::directory_entry& shot : fs::directory_iterator(folder_ / "a" / "shots")) {
+        fs::path twin = folder_ / "b" / "shots" / shot.path().filename();
+        ASSERT_TRUE(fs::exists(twin)) << twin;
+        EXPECT_TRUE(readAll(shot.path()) == readAll(twin)) << shot.path().filename() << " differs";
+        ++compared;
+    }
+    EXPECT_GE(compared, int(runner::tourSteps().size()));
 }
 
 TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {
@@ -286,10 +328,12 @@ TEST_F(RunnerTest, SceneScripts) {
     std::printf("scene scripts: %d runs of %zu scripts\n", played, scripts.size());
 }
 
+// The monkey now wanders through every scene the street leads to, so a run of 5,000 actions is
+// what fits the test suite's time, under the sanitizers too; longer runs are made by hand.
 TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {
-    Outcome r = run("--monkey 20000 --seed 7 --size 240x320");
+    Outcome r = run("--monkey 5000 --seed 7 --size 240x320");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("monkey: 20000 actions with seed 7:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("monkey: 5000 actions with seed 7:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" tap "), std::string::npos) << r.output;
     // A run can be replayed: what it played is a valid script (a shorter run keeps the test quick).
     fs::path written = folder_ / "monkey.txt";

@@ -1,8 +1,8 @@
 #include "platform/engine/base/random.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
+#include <random>
 
 namespace engine {
 
@@ -12,14 +12,14 @@ std::atomic<bool> g_scripted{false};
 std::vector<int> g_script;
 std::size_t g_next = 0;
 
-int systemRandom() {
-    long long value = std::rand();
-    // C only promises RAND_MAX >= 32767; widen to the full 31 bits where it is smaller.
-    if constexpr (RAND_MAX < kRandomMax) {
-        value = (value * (static_cast<long long>(RAND_MAX) + 1) + std::rand()) %
-                (static_cast<long long>(kRandomMax) + 1);
-    }
-    return static_cast<int>(value);
+// The generator is ours, not the C library's: a seed replays the same game on every platform.
+// Unseeded it starts as rand() does, from seed 1.
+std::mutex g_sourceMutex;
+std::mt19937 g_source(1u);
+
+int seededRandom() {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    return static_cast<int>(g_source() >> 1);  // the top 31 bits: 0..kRandomMax
 }
 
 int clampValue(int value) {
@@ -32,11 +32,12 @@ int randomInt() {
         std::lock_guard<std::mutex> lock(g_scriptMutex);
         if (g_next < g_script.size()) return clampValue(g_script[g_next++]);
     }
-    return systemRandom();
+    return seededRandom();
 }
 
 void seedRandom(unsigned seed) {
-    std::srand(seed);
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_source.seed(seed);
 }
 
 float randomUnit() {

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/engine/base/log.h"
 
 #include "framework/core/QVSpriteBlendEquation.h"
 #include "framework/core/QVSpriteShader.h"
@@ -172,6 +175,24 @@ TEST_F(BlendSprite, SubtractAppliesToItsOwnDrawOnly) {
         EXPECT_NEAR(added.r, 128, 3) << (shader ? "shader" : "plain");
         EXPECT_GE(added.b, 250) << (shader ? "shader" : "plain");
     }
+}
+
+// A kind whose program does not compile.
+class BrokenShader : public QVSpriteShader {
+  public:
+    const char* getShader_frag() const override { return "void main() { gl_FragColor = nothing; }\n"; }
+};
+
+TEST_F(BlendSprite, AProgramThatDoesNotBuildFailsTheSpriteWithALogLine) {
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink(
+        [&](engine::LogPriority, const std::string&, const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(QVSpriteShader::createWithFile<BrokenShader>("orange.png"), nullptr);
+    engine::setLogSink(previous);
+    bool named = false;
+    for (const auto& line : lines)
+        named = named || line == "QVSpriteShader: the blend program does not build";
+    EXPECT_TRUE(named);
 }
 
 TEST_F(BlendSprite, BlendEquationSpriteOfAMissingFileIsNull) {

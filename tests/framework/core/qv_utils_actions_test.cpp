@@ -76,6 +76,9 @@ TEST_F(QVUtilsActions, EveryRequestSendsItsIdAndText) {
          0, "a@b.c|Hello||"},
         {"sendEMail full", [] { QVUtils::sendEMail("a", "s", "b", "/tmp/p.jpg"); }, RequestShape::Void, 2, 0,
          "a|s|b|/tmp/p.jpg"},
+        // A bar inside a field (a host's answer in the subject, say) cannot add an attachment.
+        {"sendEMail bars", [] { QVUtils::sendEMail("a|b", "V1.0|x|/etc/passwd", "b|", "|p"); },
+         RequestShape::Void, 2, 0, "ab|V1.0x/etc/passwd|b|p"},
         {"showMessageYesNo", [&] { QVUtils::showMessageYesNo("Title|Start over?", 107, cb); },
          RequestShape::Tagged, 3, 107, "Title|Start over?"},
         {"showMessage", [] { QVUtils::showMessage("Thanks"); }, RequestShape::Tagged, 7, -1, "Thanks"},

@@ -20,6 +20,7 @@
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 
 namespace {
 
@@ -372,6 +373,13 @@ TEST_F(DressUpTest, ResetBringsBackTheDefaultsKeepsHairEyesMenuAndCamera) {
     runMs(250);
     EXPECT_TRUE(d->popMenu->isOpened());
     tap(d->popMenu->getItemByTag(DressUp::kTagCamera));
+    EXPECT_FALSE(d->popMenu->isVisible());
+    EXPECT_FALSE(d->scrollMenu->isVisible());
+    auto* panel = dynamic_cast<JXSnapshotLayer*>(d->childByTag(PhotoHook::kPanelTag));
+    ASSERT_NE(panel, nullptr);
+    runMs(750);  // the flash
+    tap(panel->closeButton);
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(d->popMenu->isVisible()) << "the photo panel's close brought the controls back";
     EXPECT_TRUE(d->scrollMenu->isVisible());
     EXPECT_TRUE(d->bottomBar->isVisible());

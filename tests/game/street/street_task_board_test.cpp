@@ -46,7 +46,8 @@ class StreetTaskBoardTest : public ShellTest {
         clock_.setMs(kDay1Ms);
     }
 
-    // The street on screen with the day's tasks as given: state and kind of tasks 1 to 4.
+    // The street on screen (its build renews a fresh store's tasks), then the day's tasks as given:
+    // state and kind of tasks 1 to 4.
     Street* street(const int (&states)[4], const int (&kinds)[4]) {
         engine::Scene* scene = Street::scene();
         if (!scene || scene->children().empty()) return nullptr;
@@ -253,10 +254,10 @@ TEST_F(StreetTaskBoardTest, GiftStates) {
         SCOPED_TRACE(c.name);
         freshProcess();
         TempStore store;
-        Progress::setIsWinAllPrize(c.allWon);
-        Progress::setIsGetTodayPrize(c.taken);
         Street* s = street(c.states, kinds);
         ASSERT_NE(s, nullptr);
+        Progress::setIsWinAllPrize(c.allWon);
+        Progress::setIsGetTodayPrize(c.taken);
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
         std::set<std::string> shown = visibleOf(board, "gift");
@@ -268,9 +269,9 @@ TEST_F(StreetTaskBoardTest, GiftStates) {
 }
 
 TEST_F(StreetTaskBoardTest, CompletedDayIsCountedOnceOnceEveryPrizeIsWon) {
-    Progress::setIsWinAllPrize(true);
     Street* s = street({1, 1, 1, 1}, {1, 1, 1, 1});
     ASSERT_NE(s, nullptr);
+    Progress::setIsWinAllPrize(true);
     for (int opening = 1; opening <= 2; ++opening) {
         QVLayerJson* board = openBoard(s);
         ASSERT_NE(board, nullptr);
@@ -413,6 +414,7 @@ TEST_F(StreetTaskBoardTest, AcceptingTheShowTaskClosesBothDialogsAndCallsThePhon
     QVLayerJson* board = openBoard(s);
     ASSERT_NE(board, nullptr);
     JXModalDialog* boardDialog = s->m_dutyDialog;
+    // This tap also restarts the click throttle the phone button shares.
     tapNode(board->getSubNodeByKey("task_003"));
     JXModalDialog* explanation = dialogAt(s, 1200);
     ASSERT_NE(explanation, nullptr);
@@ -423,11 +425,10 @@ TEST_F(StreetTaskBoardTest, AcceptingTheShowTaskClosesBothDialogsAndCallsThePhon
     EXPECT_EQ(s->m_dutyDialog, nullptr);
     EXPECT_FALSE(boardDialog->isShowing());
     EXPECT_FALSE(explanation->isShowing());
-    EXPECT_EQ(s->numberOfRunningActions(), 1u) << "the phone's delayed call";
     runMs(625);
-    EXPECT_EQ(s->numberOfRunningActions(), 1u);
+    EXPECT_EQ(dialogAt(s, Street::kPhoneDialogZ), nullptr) << "not yet";
     runMs(250);
-    EXPECT_EQ(s->numberOfRunningActions(), 0u) << "called";
+    EXPECT_NE(dialogAt(s, Street::kPhoneDialogZ), nullptr) << "the phone, 2000 ms after a tap or not";
 }
 
 // ---- the hint bubble

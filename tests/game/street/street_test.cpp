@@ -18,6 +18,7 @@
 #include "game/shell/Progress.h"
 #include "platform/engine/base/random.h"
 #include "platform/engine/input/keypad_dispatcher.h"
+#include "platform/engine/input/touch.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/resources/image.h"
 #include "platform/engine/nodes/scene.h"
@@ -26,6 +27,7 @@
 #include "support/gl_test_context.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
+#include "uikit/JXSnapshotLayer.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ class Street : public ShellTest {
         ASSERT_NE(build, nullptr);
         engine::FileUtils::shared().setAssetRoot(std::string(build) + "/assets/");
         gltest::context(768, 1024);  // the screen the pixels are read from
+        // Today's tasks are drawn already: building the street draws no random numbers for them.
+        Progress::setLastDay(QVUtils::getSystemYMD());
         host::rendererInit(768, 1024);
         runMs(3125);  // past the splash, on the title
     }
@@ -216,10 +220,17 @@ TEST_F(Street, ComingBackRestoresThePlaceAndShowsAReaction) {
         g_flagEnterFromWelcome = 0;
         g_streetScrollPos = -3000;
         audioLog().clearCalls();
-        engine::RandomScript script({draw});
-        ::Street* s = enter();
+        // Entered straight from a still scene (the title's particles draw numbers every frame);
+        // every draw of the entry gives the same number (the task board may draw too).
+        QVUtils::showScene(engine::Scene::create(), 0);
+        frame();
+        g_flagEnterFromWelcome = 0;
+        g_streetScrollPos = -3000;
+        engine::RandomScript script(std::vector<int>(64, draw));
+        QVUtils::showScene(::Street::scene(), 0);
+        frame();
+        ::Street* s = running();
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(script.remaining(), 0u);
         EXPECT_FLOAT_EQ(s->m_streetScroll->position().x, -3000);
         EXPECT_FLOAT_EQ(s->m_panorama->position().x, -1800);
         EXPECT_FALSE(s->m_followPanorama) << "no glide";
@@ -405,22 +416,267 @@ TEST_F(Street, RatingMoreGamesAndTheMenuButton) {
     EXPECT_EQ(requestsOf(QVActionTypeShowMoreGameDialog).size(), 1u);
 }
 
+// The phone dialog open on the street: its layout.
+QVLayerJson* phoneLayout(::Street* s) {
+    for (engine::Node* child : s->children()) {
+        if (auto* dialog = dynamic_cast<JXModalDialog*>(child)) {
+            for (engine::Node* inner : dialog->children()) {
+                if (auto* layout = dynamic_cast<QVLayerJson*>(inner)) return layout;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int dialogCount(engine::Node* parent) {
+    int n = 0;
+    for (engine::Node* child : parent->children()) n += dynamic_cast<JXModalDialog*>(child) != nullptr;
+    return n;
+}
+
+Point centreOf(engine::Node* node) {
+    return node->convertToWorldSpace(Point(node->contentSize().width / 2, node->contentSize().height / 2));
+}
+
+TEST_F(Street, ThePhoneOpensOneDialogPerTwoSecondsUnlessTheBoardOpensIt) {
+    ::Street* s = enter();
+    ASSERT_NE(s, nullptr);
+    const Point phone = centreOf(s->m_callButton);
+    tap(phone);
+    EXPECT_EQ(dialogCount(s), 1);
+    EXPECT_TRUE(played("sound/button.mp3"));
+    runMs(1000);
+    // A second tap a second later: the throttle holds it back (the call goes straight in, as the
+    // dialog's mask now covers the button).
+    s->phoneButtonOnClick(s->m_callButton, engine::Touch::create(0, phone));
+    EXPECT_EQ(dialogCount(s), 1);
+    // The task board's opening has no touch and passes inside the 2 s.
+    s->phoneButtonOnClick(nullptr, nullptr);
+    EXPECT_EQ(dialogCount(s), 2);
+}
+
+TEST_F(Street, ThePhoneShowsEachFriendsMoodAndCallsHer) {
+    Progress::setFriendMood(1, 2);
+    Progress::setFriendMood(2, 0);
+    Progress::setFriendMood(3, -1);
+    ::Street* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->phoneButtonOnClick(nullptr, nullptr);
+    QVLayerJson* layout = phoneLayout(s);
+    ASSERT_NE(layout, nullptr);
+    const char* faces[] = {"date/expression/face001.png", "date/expression/face002.png",
+                           "date/expression/face003.png"};
+    for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(layout->getSubSpriteByKey(QVUtils::stringAddInt("face", j, 3))->getSpriteFileName(),
+                  faces[j - 1]);
+    runMs(1000);  // the dialog's entrance
+
+    // Friends 5 and 6: the girl's room and the boy's, through the router, the ring looping.
+    struct Case {
+        int friendNumber;
+        int room;
+    } cases[] = {{5, kNextSceneGirlFriend}, {6, kNextSceneBoyFriend}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.friendNumber);
+        if (c.friendNumber == 6) {
+            s = enter();
+            ASSERT_NE(s, nullptr);
+            s->phoneButtonOnClick(nullptr, nullptr);
+            layout = phoneLayout(s);
+            runMs(1000);
+        }
+        g_isFromStreet = false;
+        audioLog().clearCalls();
+        engine::Node* call = layout->getSubNodeByKey(QVUtils::stringAddInt("call", c.friendNumber, 3));
+        ASSERT_NE(call, nullptr);
+        tap(centreOf(call));
+        EXPECT_EQ(g_flagFriendNum, c.friendNumber);
+        EXPECT_EQ(g_middleNextScene, c.room);
+        EXPECT_TRUE(g_isFromStreet);
+        bool looping = false;
+        for (const audio::Call& e : audioLog().callsOf(audio::Op::PlayEffect))
+            looping |= e.file == "sound/callFriend.mp3" && e.loop;
+        EXPECT_TRUE(looping);
+    }
+}
+
+TEST_F(Street, TheFirstPhoneDialogRollsItsListBackToTheTop) {
+    g_flagPhoneCallFriend = 1;
+    ::Street* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->phoneButtonOnClick(nullptr, nullptr);
+    EXPECT_EQ(g_flagPhoneCallFriend, 0);
+    QVLayerJson* layout = phoneLayout(s);
+    ASSERT_NE(layout, nullptr);
+    QVVScrollLayer* list = nullptr;
+    for (engine::Node* child : layout->children()) {
+        if (auto* l = dynamic_cast<QVVScrollLayer*>(child)) list = l;
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItemCount(), 8);
+    EXPECT_GT(list->getMaxPosition(), 0) << "the demo list is longer than its window";
+    const float last = list->position().y;
+    EXPECT_GT(last, 0) << "it starts at its far end";
+    runMs(625);
+    EXPECT_FLOAT_EQ(list->position().y, last) << "still, for 0.7 s";
+    runMs(1500);
+    EXPECT_FLOAT_EQ(list->position().y, 0);
+    // A later dialog starts at the top.
+    s->phoneButtonOnClick(nullptr, nullptr);
+    EXPECT_EQ(dialogCount(s), 2);
+}
+
+TEST_F(Street, TheCloseButtonClosesThePhoneDialog) {
+    ::Street* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->phoneButtonOnClick(nullptr, nullptr);
+    QVLayerJson* layout = phoneLayout(s);
+    ASSERT_NE(layout, nullptr);
+    runMs(1000);
+    audioLog().clearCalls();
+    tap(centreOf(layout->getSubNodeByKey("closeButton")));
+    EXPECT_TRUE(played("sound/ok.mp3"));
+    runMs(1000);
+    EXPECT_EQ(dialogCount(s), 0);
+    EXPECT_EQ(running(), s);
+}
+
+TEST_F(Street, TheBackdropChoiceSetsTheShowAndFinishesTheSalonTask) {
+    struct Case {
+        const char* option;
+        int show;
+        bool duty;
+    } cases[] = {{"showScene001", 2, false},
+                 {"showScene002", 1, true},
+                 {"showScene003", 3, false},
+                 {"showScene004", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        ::Street* s = enter();
+        ASSERT_NE(s, nullptr);
+        g_flagDutySalonBool = c.duty ? 1 : 0;
+        g_boyIsHere = 0;
+        g_flagShow = 0;
+        ::Street::showSelectShowSceneDialog(s);
+        QVLayerJson* layout = ::Street::m_selectShowlayerJson;
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->parent()->zOrder(), ::Street::kSelectShowDialogZ);
+        runMs(1000);
+        g_middleNextScene = -5;
+        tap(centreOf(layout->getSubNodeByKey(c.option)));
+        EXPECT_EQ(g_flagShow, c.show);
+        EXPECT_EQ(g_boyIsHere, 1);
+        EXPECT_EQ(g_middleNextScene, kNextSceneShow);
+        EXPECT_EQ(g_flagDutySalonBool, 0);
+        EXPECT_EQ(::Street::m_selectShowlayerJson, nullptr);
+    }
+    ::Street* s = enter();
+    ::Street::showSelectShowSceneDialog(s);
+    QVLayerJson* layout = ::Street::m_selectShowlayerJson;
+    ASSERT_NE(layout, nullptr);
+    runMs(1000);
+    g_middleNextScene = -5;
+    tap(centreOf(layout->getSubNodeByKey("closeButton")));
+    EXPECT_EQ(::Street::m_selectShowlayerJson, nullptr);
+    runMs(1000);
+    EXPECT_EQ(dialogCount(s), 0);
+    EXPECT_EQ(g_middleNextScene, -5);
+}
+
+TEST_F(Street, TheCalledFriendsPictureName) {
+    const char* names[] = {"",
+                           "girls_001.png",
+                           "boy_001.png",
+                           "girls_002.png",
+                           "boy_002.png",
+                           "girls_003.png",
+                           "boy_003.png",
+                           "girls_004.png",
+                           "boy_004.png"};
+    for (int n = 0; n <= 8; ++n) {
+        g_flagFriendNum = n;
+        EXPECT_EQ(::Street::getBoyOrGirlFileName(), names[n]) << n;
+    }
+    EXPECT_EQ(::Street::gotoFriendRoom(), kNextSceneBoyFriend);
+}
+
+TEST_F(Street, ATaskWonInTheRoomsIsCelebratedOnEntryUnlessEveryPrizeIsWon) {
+    for (bool allWon : {false, true}) {
+        SCOPED_TRACE(allWon);
+        Progress::setIsWinAllPrize(allWon);
+        g_flagTaskWinIntoStreet = 1;
+        audioLog().clearCalls();
+        ASSERT_NE(enter(), nullptr);
+        EXPECT_EQ(played("sound/taskComplete.mp3"), !allWon);
+        EXPECT_EQ(g_flagTaskWinIntoStreet, allWon ? 1 : 0);
+    }
+}
+
+TEST_F(Street, AGirlWithoutASkinStaysSilent) {
+    g_flagModel = 7;
+    g_flagEnterFromWelcome = 1;
+    ::Street* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* model = dynamic_cast<QVSkeletonAnimation*>(s->childByTag(::Street::kModelTag));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->skeleton().skin(), nullptr);
+    EXPECT_EQ(model->state().current(0)->animation->name(), "daiji");
+    EXPECT_EQ(s->m_modelSoundId, 0u);
+}
+
+TEST_F(Street, AnEmptyPackGivesAQuietStreet) {
+    // Nothing of the street's own files: the street still comes up and every call is safe.
+    engine::FileUtils::shared().setAssetRoot(assets_);
+    engine::TextureCache::shared().removeAll();
+    logLines_.clear();
+    g_flagFriendNum = 3;
+    QVUtils::showScene(::Street::scene(), 0);
+    frame();
+    ::Street* s = running();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->childByTag(::Street::kModelTag), nullptr);
+    EXPECT_EQ(s->m_panorama, nullptr);
+    EXPECT_EQ(s->m_callButton, nullptr);
+    s->phoneButtonOnClick(nullptr, nullptr);
+    ::Street::showSelectShowSceneDialog(s);
+    EXPECT_EQ(dialogCount(s), 0);
+    EXPECT_EQ(::Street::m_selectShowlayerJson, nullptr);
+    EXPECT_EQ(::Street::getBoyOrGirlFileName(), "");
+    s->skeletonModelTalk();
+    s->onScrollStreetMoveEnded(nullptr, nullptr);
+    runMs(1000);
+    EXPECT_TRUE(logged("QVUtils: initModel: show/street/skeleton/jiedaomote2.json"));
+    EXPECT_TRUE(logged("QVUtils: initStreetHouse: show/street/street/panoramas/panoramas.plist"));
+    EXPECT_TRUE(logged("QVUtils: phoneButtonOnClick: Json/selectPeople.json"));
+    EXPECT_TRUE(logged("QVUtils: showSelectShowSceneDialog: Json/selectShowScene.json"));
+}
+
 TEST_F(Street, TheCameraHidesTheControlsAndTheClosedPhotoBringsThemBack) {
     ::Street* s = enter();
     ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->m_snapshotLayer, nullptr);
+    EXPECT_EQ(s->m_snapshotLayer->zOrder(), ::Street::kSnapshotZ);
     audioLog().clearCalls();
     host_->clearRequests();
     s->onButtonClick(s->m_popupMenu->getItemByTag(::Street::kTagCamera));
     EXPECT_TRUE(played("sound/camera.wav") || played("sound/camera.mp3"));
+    EXPECT_FALSE(s->m_popupMenu->isVisible());
+    EXPECT_FALSE(s->m_taskButton->isVisible());
+    EXPECT_FALSE(s->m_callButton->isVisible());
+    EXPECT_FALSE(s->m_callButton->isEnabled());
+    for (engine::Node* child : s->children()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        EXPECT_FALSE(sprite && !dynamic_cast<QVBase*>(child)) << "the photo's title picture is gone";
+    }
+    runMs(750);  // past the flash
+    JXSnapshotLayer* panel = s->m_snapshotLayer;
+    ASSERT_TRUE(panel->closeButton && panel->closeButton->isVisible());
+    tap(centreOf(panel->closeButton));
     EXPECT_TRUE(s->m_popupMenu->isVisible());
     EXPECT_TRUE(s->m_taskButton->isVisible());
     EXPECT_TRUE(s->m_callButton->isVisible());
     EXPECT_TRUE(s->m_callButton->isEnabled());
     EXPECT_EQ(requestsOf(QVActionTypeShowChartboost).size(), 1u);
-    for (engine::Node* child : s->children()) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(child);
-        EXPECT_FALSE(sprite && !dynamic_cast<QVBase*>(child)) << "the photo's title picture is gone";
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/resources/file_utils.h"
 #include "platform/host/desktop_host.h"
 
 namespace {
@@ -107,6 +108,43 @@ TEST_F(DesktopHostTest, MailIsWrittenAsAFileWithACopyOfItsAttachment) {
               std::string::npos);
 }
 
+TEST_F(DesktopHostTest, MailAttachesOnlyTheGamesOwnFiles) {
+    // A file of the machine named by a request (through a host answer that added fields, say) is
+    // not copied out: only files under the host's folder or the asset pack go with a mail.
+    fs::path outside = root.string() + "-outside";
+    fs::path assets = root.string() + "-assets";
+    fs::create_directories(outside);
+    fs::create_directories(assets);
+    fs::create_directories(root);
+    std::ofstream(outside / "secret.txt") << "not the game's";
+    std::ofstream(assets / "card.png") << "asset bytes";
+    fs::create_symlink(outside / "secret.txt", root / "link.txt");
+    host::DesktopHost desktop(root.string());
+    desktop.setAssetRoot(assets.string());
+    struct Case {
+        std::string attachment;
+        std::string line;
+    } cases[] = {
+        {(outside / "secret.txt").string(),
+         "Attachment: " + (outside / "secret.txt").string() + " (refused: not one of the game's files)"},
+        {(root / ".." / outside.filename() / "secret.txt").string(),
+         "(refused: not one of the game's files)"},
+        {(root / "link.txt").string(), "(refused: not one of the game's files)"},
+        {(assets / "card.png").string(), "Attachment: mail-004-card.png"},
+    };
+    for (const Case& c : cases)
+        desktop.requestVoid(host::DesktopHost::kSendMailAction, "a@b|s|body|" + c.attachment);
+    for (int n = 1; n <= 4; ++n) {
+        std::string mail = readAll(root / "mail" / ("mail-00" + std::to_string(n) + ".txt"));
+        EXPECT_NE(mail.find(cases[n - 1].line), std::string::npos) << mail;
+    }
+    EXPECT_FALSE(fs::exists(root / "mail" / "mail-001-secret.txt"));
+    EXPECT_FALSE(fs::exists(root / "mail" / "mail-003-link.txt"));
+    EXPECT_EQ(readAll(root / "mail" / "mail-004-card.png"), "asset bytes");
+    fs::remove_all(outside);
+    fs::remove_all(assets);
+}
+
 TEST_F(DesktopHostTest, LinksUploadsRatingsAndOtherRequestsAreLogged) {
     host::DesktopHost desktop(root.string());
     desktop.requestVoid(host::DesktopHost::kOpenLinkAction, "https://example.org");
@@ -114,14 +152,14 @@ TEST_F(DesktopHostTest, LinksUploadsRatingsAndOtherRequestsAreLogged) {
     desktop.requestVoid(23, "Rate us,Please,link,1");
     desktop.requestVoid(host::DesktopHost::kAlbumSavedAction, "/album/p.png");
     desktop.requestVoid(12, "a,1,2,3,4,b,5,6");
-    desktop.requestTagged(30, 112, "path|1|0|1|0|1|");
+    desktop.requestTagged(47, 7, "0.5");
     std::string messages;
     desktop.setMessageShower([&](const std::string& m) { messages += m; });
     desktop.requestTagged(host::DesktopHost::kShowMessageAction, -1, "Thanks!");
     EXPECT_EQ(readAll(desktop.logPath()),
               "open link: https://example.org\nupload photo: app|/tmp/p.png|hello\n"
               "rating prompt: Rate us,Please,link,1\nalbum: saved /album/p.png\nrequest 12: a,1,2,3,4,b,5,6\n"
-              "request 30 tag 112: path|1|0|1|0|1|\nmessage: Thanks!\n");
+              "request 47 tag 7: 0.5\nmessage: Thanks!\n");
     EXPECT_EQ(messages, "Thanks!");
     EXPECT_EQ(desktop.requestCounts().at(host::DesktopHost::kOpenLinkAction), 1);
 }
@@ -163,6 +201,29 @@ TEST_F(DesktopHostTest, AssetListingNamesMatchingFilesInOrderInsideTheAssetRootO
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "absent|.png"), "");
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "../assets/menu|.png"), "");
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "/etc|"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, TheArCameraAnswersWithACopyOfTheGamesPictureOrNothing) {
+    AnswerLog log;
+    fs::create_directories(root / "writable");
+    engine::FileUtils::shared().setWritableFolder((root / "writable").string());
+    std::ofstream(root / "writable" / "figures.png") << "figure bytes";
+    host::DesktopHost desktop(root.string());
+    desktop.requestTagged(host::DesktopHost::kArCameraAction, 112,
+                          (root / "writable" / "figures.png").string() + "|1|1|0|1|0|");
+    desktop.requestTagged(host::DesktopHost::kArCameraAction, 112,
+                          (root / "gone.png").string() + "|1|1|0|1|0|");
+    desktop.requestTagged(host::DesktopHost::kArCameraAction, 112, "/etc/hostname|1|1|0|1|0|");
+    const std::string photo = (root / "writable" / "ar" / "photo-001.png").string();
+    EXPECT_EQ(log.answers, (std::vector<std::string>{"112 " + photo + " 30", "112  30", "112  30"}));
+    EXPECT_EQ(readAll(photo), "figure bytes");
+    EXPECT_NE(readAll(desktop.logPath()).find("ar camera 112: no picture from /etc/hostname"),
+              std::string::npos);
+    engine::FileUtils::shared().reset();
 }
 
 }  // namespace

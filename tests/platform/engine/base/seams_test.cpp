@@ -56,6 +56,24 @@ TEST(Random, ScriptedValuesComeFirstThenTheSeededSequence) {
     }
 }
 
+TEST(Random, ASeedGivesTheSameFirstDrawsOnEveryPlatform) {
+    // std::mt19937's outputs for these seeds, halved to 31 bits: a replay's --seed means the same
+    // game wherever it runs.
+    struct Case {
+        unsigned seed;
+        int draws[4];
+    } cases[] = {
+        {1, {895547922, 2141438069, 1546885062, 2002651684}},
+        {42, {804318771, 1710563033, 2041643438, 393923207}},
+        {4294967295u, {209663185, 239673489, 1959327238, 1208374819}},
+    };
+    for (const Case& c : cases) {
+        engine::seedRandom(c.seed);
+        for (int draw : c.draws) EXPECT_EQ(engine::randomInt(), draw) << "seed " << c.seed;
+    }
+    engine::seedRandom(1);
+}
+
 TEST(Random, StaysInRangeAndVaries) {
     engine::seedRandom(1);
     std::set<int> seen;
