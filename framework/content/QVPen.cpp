@@ -382,7 +382,11 @@ engine::Color3B QVPen::smoothColor() const {
     const engine::Color3B& a = penColors[size_t(smoothColorIndex)];
     const engine::Color3B& b = penColors[(size_t(smoothColorIndex) + 1) % penColors.size()];
     float w = float(smoothColorStep) / float(smoothColorSteps);
-    auto mix = [w](uint8_t x, uint8_t y) { return uint8_t(x + (float(y) - float(x)) * w); };
+    // A step taken as given may lie outside 0..steps (a negative one, say): the blend then runs
+    // past either colour and is held inside the channel's range.
+    auto mix = [w](uint8_t x, uint8_t y) {
+        return uint8_t(std::clamp(float(x) + (float(y) - float(x)) * w, 0.0f, 255.0f));
+    };
     return engine::Color3B{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 

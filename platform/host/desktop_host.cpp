@@ -154,7 +154,37 @@ void DesktopHost::requestTagged(int action, int tag, const std::string& text) {
         if (shower_) shower_(text);
         return;
     }
+    if (action == kArCameraAction) {
+        takeArPhoto(tag, text);
+        return;
+    }
     log("request " + std::to_string(action) + " tag " + std::to_string(tag) + ": " + text);
+}
+
+std::string DesktopHost::arFolder() const {
+    return engine::FileUtils::shared().writableFolder() + "ar";
+}
+
+void DesktopHost::takeArPhoto(int tag, const std::string& text) {
+    // path|flags...: the picture the game saved of its figures.
+    const std::string picture = splitBars(text, 1).front();
+    std::error_code error;
+    const bool own = !picture.empty() && fs::is_regular_file(picture, error) &&
+                     (isInside(picture, root_) || isInside(picture, assetRoot_) ||
+                      isInside(picture, engine::FileUtils::shared().writableFolder()));
+    const std::string folder = own ? madeFolder(arFolder()) : std::string();
+    std::string photo;
+    if (!folder.empty()) {
+        char name[32];
+        do {
+            std::snprintf(name, sizeof name, "/photo-%03d.png", ++arPhotos_);
+        } while (fs::exists(folder + name, error));
+        photo = folder + name;
+        fs::copy_file(picture, photo, error);
+        if (error) photo.clear();
+    }
+    log("ar camera " + std::to_string(tag) + ": " + (photo.empty() ? "no picture from " + picture : photo));
+    deliverAnswer(tag, photo, kArCameraAction);
 }
 
 std::string DesktopHost::requestText(int action, const std::string& text) {

@@ -1,10 +1,10 @@
 // The host of the desktop runner: it answers as a desktop would. Yes/no questions get a fixed
 // answer ("Y" unless set) or ask whoever the window installs; e-mails are written as files with
 // their attachment into root/mail; the album folder is root/album and the temporary folder
-// root/tmp/; links, uploads, ratings and every other request are logged to root/host.log; device
-// queries have fixed answers (any of them can be overridden); a quit request answers with the
-// quit command, which ends the game (unless quitting is turned off, as the monkey does).
-// Depends on the transport and the standard library.
+// root/tmp/; the AR camera answers with a copy of the picture it is given; links, uploads, ratings and every
+// other request are logged to root/host.log; device queries have fixed answers (any of them can be
+// overridden); a quit request answers with the quit command, which ends the game (unless quitting is turned
+// off, as the monkey does). Depends on the transport and the standard library.
 #pragma once
 
 #include <functional>
@@ -27,6 +27,7 @@ class DesktopHost : public Transport {
     static constexpr int kAlbumSavedAction = 17;
     static constexpr int kVersionAction = 18;
     static constexpr int kListAssetsAction = 28;
+    static constexpr int kArCameraAction = 30;
     static constexpr int kDeviceTypeAction = 33;
     static constexpr int kTemporaryFolderAction = 40;
     // Neither a phone nor a tablet: the game treats it as a large, fast screen.
@@ -63,10 +64,15 @@ class DesktopHost : public Transport {
     // Requests received, by action.
     const std::map<int, int>& requestCounts() const { return counts_; }
     int mailsWritten() const { return mails_; }
+    // The AR camera's photos: the writable folder's "ar/".
+    std::string arFolder() const;
 
   private:
     void log(const std::string& line);
     void sendMail(const std::string& text);
+    // A desktop has no camera: the picture the game gives becomes the photo, copied into the
+    // game's writable folder, and its path is the answer ("" when there is no picture).
+    void takeArPhoto(int tag, const std::string& text);
     std::string listAssets(const std::string& text) const;
 
     std::string root_;
@@ -78,6 +84,7 @@ class DesktopHost : public Transport {
     std::map<int, std::string> overrides_;
     std::map<int, int> counts_;
     int mails_ = 0;
+    int arPhotos_ = 0;
 };
 
 }  // namespace host

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -237,6 +237,9 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
 TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
     // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
     // every frame (a gigabyte over these 5,000 of the title).
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the figure means nothing here";
+#endif
     long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
     long longRun = peakMemoryKb({"--frames", "5000", "--size", "320x480"});
     ASSERT_GT(shortRun, 0);
@@ -325,10 +328,12 @@ TEST_F(RunnerTest, SceneScripts) {
     std::printf("scene scripts: %d runs of %zu scripts\n", played, scripts.size());
 }
 
+// The monkey now wanders through every scene the street leads to, so a run of 5,000 actions is
+// what fits the test suite's time, under the sanitizers too; longer runs are made by hand.
 TEST_F(RunnerTest, BoundedMonkeyRunEndsCleanlyAndReportsWhatItDid) {
-    Outcome r = run("--monkey 20000 --seed 7 --size 240x320");
+    Outcome r = run("--monkey 5000 --seed 7 --size 240x320");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("monkey: 20000 actions with seed 7:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("monkey: 5000 actions with seed 7:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" tap "), std::string::npos) << r.output;
     // A run can be replayed: what it played is a valid script (a shorter run keeps the test quick).
     fs::path written = folder_ / "monkey.txt";

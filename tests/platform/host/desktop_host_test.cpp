@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/resources/file_utils.h"
 #include "platform/host/desktop_host.h"
 
 namespace {
@@ -151,14 +152,14 @@ TEST_F(DesktopHostTest, LinksUploadsRatingsAndOtherRequestsAreLogged) {
     desktop.requestVoid(23, "Rate us,Please,link,1");
     desktop.requestVoid(host::DesktopHost::kAlbumSavedAction, "/album/p.png");
     desktop.requestVoid(12, "a,1,2,3,4,b,5,6");
-    desktop.requestTagged(30, 112, "path|1|0|1|0|1|");
+    desktop.requestTagged(47, 7, "0.5");
     std::string messages;
     desktop.setMessageShower([&](const std::string& m) { messages += m; });
     desktop.requestTagged(host::DesktopHost::kShowMessageAction, -1, "Thanks!");
     EXPECT_EQ(readAll(desktop.logPath()),
               "open link: https://example.org\nupload photo: app|/tmp/p.png|hello\n"
               "rating prompt: Rate us,Please,link,1\nalbum: saved /album/p.png\nrequest 12: a,1,2,3,4,b,5,6\n"
-              "request 30 tag 112: path|1|0|1|0|1|\nmessage: Thanks!\n");
+              "request 47 tag 7: 0.5\nmessage: Thanks!\n");
     EXPECT_EQ(messages, "Thanks!");
     EXPECT_EQ(desktop.requestCounts().at(host::DesktopHost::kOpenLinkAction), 1);
 }
@@ -200,6 +201,29 @@ TEST_F(DesktopHostTest, AssetListingNamesMatchingFilesInOrderInsideTheAssetRootO
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "absent|.png"), "");
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "../assets/menu|.png"), "");
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "/etc|"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, TheArCameraAnswersWithACopyOfTheGamesPictureOrNothing) {
+    AnswerLog log;
+    fs::create_directories(root / "writable");
+    engine::FileUtils::shared().setWritableFolder((root / "writable").string());
+    std::ofstream(root / "writable" / "figures.png") << "figure bytes";
+    host::DesktopHost desktop(root.string());
+    desktop.requestTagged(host::DesktopHost::kArCameraAction, 112,
+                          (root / "writable" / "figures.png").string() + "|1|1|0|1|0|");
+    desktop.requestTagged(host::DesktopHost::kArCameraAction, 112,
+                          (root / "gone.png").string() + "|1|1|0|1|0|");
+    desktop.requestTagged(host::DesktopHost::kArCameraAction, 112, "/etc/hostname|1|1|0|1|0|");
+    const std::string photo = (root / "writable" / "ar" / "photo-001.png").string();
+    EXPECT_EQ(log.answers, (std::vector<std::string>{"112 " + photo + " 30", "112  30", "112  30"}));
+    EXPECT_EQ(readAll(photo), "figure bytes");
+    EXPECT_NE(readAll(desktop.logPath()).find("ar camera 112: no picture from /etc/hostname"),
+              std::string::npos);
+    engine::FileUtils::shared().reset();
 }
 
 }  // namespace
