@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/launch.h"
 #include "platform/host/driver.h"
 #include "platform/host/jni_helper.h"
 #include "platform/host/jni_transport.h"
@@ -46,7 +47,15 @@ JNIEXPORT void JNICALL Java_qv_utils_QVUtils_cppcallback(JNIEnv* env, jclass, ji
     host::deliverAnswer(first, host::jni::toString(env, text), action);
 }
 
-JNIEXPORT void JNICALL Java_glimora_host_NativeBridge_rendererInit(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_glimora_host_NativeBridge_rendererInit(JNIEnv* env, jclass, jint width,
+                                                                   jint height, jstring filesFolder,
+                                                                   jstring assetLocation) {
+    // The folders count only before the game's launch: the store and the pack are open by then.
+    static bool s_foldersTaken = false;
+    if (!s_foldersTaken) {
+        s_foldersTaken = true;
+        app::useHostFolders(host::jni::toString(env, filesFolder), host::jni::toString(env, assetLocation));
+    }
     host::rendererInit(width, height);
 }
 

@@ -14,9 +14,14 @@ find_package(GTest QUIET)
 find_package(benchmark QUIET)
 
 # The JDK's JNI headers for the host bridge (nothing links libjvm; the host's virtual machine
-# loads the library). Debian's OpenJDK 17 when JAVA_HOME says nothing else.
-if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64/include/jni.h)
-  set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+# loads the library). When cross-compiling they come from the toolchain's sysroot (the find root
+# path), else from the JDK CMake finds: JAVA_HOME, or the `javac` on the path.
+if(NOT CMAKE_CROSSCOMPILING AND NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  find_program(glimora_javac javac)
+  if(glimora_javac)
+    get_filename_component(glimora_javac "${glimora_javac}" REALPATH)
+    get_filename_component(JAVA_HOME "${glimora_javac}/../.." ABSOLUTE)
+  endif()
 endif()
 # Without them the library has no JNI entries: the desktop runner does not use them.
 find_package(JNI QUIET)

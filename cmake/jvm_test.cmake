@@ -2,12 +2,16 @@
 # NativeBridge and any EXTRA_JAVA) are compiled by javac at build time; `java -Xcheck:jni` runs MAIN
 # with libglimora.so, and the optional PROBE library of test-only native entries, on its library
 # path. CheckJNI's warnings (an exception left pending, a bad reference, local references piling up)
-# fail the test. The library launches the game when loaded, so HOME points into the build folder.
+# fail the test, and so does any line matching FAIL_ON. ARGS go to MAIN. The library launches the game when loaded, so HOME points into the build folder.
 # A sanitizer-built library inside a JVM needs the sanitizer runtime preloaded: plain build only.
 function(glimora_jvm_test name)
-  cmake_parse_arguments(ARG "" "MAIN;PROBE;PROBE_SOURCE" "EXTRA_JAVA" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;PROBE;PROBE_SOURCE;FAIL_ON" "EXTRA_JAVA;ARGS" ${ARGN})
   if(GLIMORA_SANITIZE)
     message(STATUS "${name}: skipped in the sanitizer build")
+    return()
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    message(STATUS "${name}: skipped, the build machine's JVM cannot load the target's library")
     return()
   endif()
   if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
@@ -35,8 +39,12 @@ function(glimora_jvm_test name)
   add_custom_target(${name}_classes ALL DEPENDS ${stamp})
 
   add_test(NAME ${name}
-    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${library_path} -cp ${classes} ${ARG_MAIN})
+    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${library_path} -cp ${classes} ${ARG_MAIN} ${ARG_ARGS})
+  set(fail "WARNING in native method|WARNING: JNI local refs|FATAL ERROR|FAILED:")
+  if(ARG_FAIL_ON)
+    string(APPEND fail "|${ARG_FAIL_ON}")
+  endif()
   set_tests_properties(${name} PROPERTIES
-    FAIL_REGULAR_EXPRESSION "WARNING in native method|WARNING: JNI local refs|FATAL ERROR|FAILED:"
+    FAIL_REGULAR_EXPRESSION "${fail}"
     ENVIRONMENT "HOME=${CMAKE_CURRENT_BINARY_DIR}/home")
 endfunction()

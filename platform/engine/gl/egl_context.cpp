@@ -129,10 +129,15 @@ bool EglContext::makeCurrent() const {
 }
 
 bool EglContext::createScreen() {
+    // Eight bits a channel is an extension in OpenGL ES 2; without it the screen has four, which
+    // pixel checks would notice, so say so.
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    bool rgba8 = hasExtension(extensions, "GL_OES_rgb8_rgba8");
+    if (!rgba8) ENGINE_LOG("EGL: no GL_OES_rgb8_rgba8, the screen has 4 bits a channel");
     glGenFramebuffers(1, &screenFbo_);
     glGenRenderbuffers(1, &screenColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width_, height_);
+    glRenderbufferStorage(GL_RENDERBUFFER, rgba8 ? GL_RGBA8_OES : GL_RGBA4, width_, height_);
     glGenRenderbuffers(1, &screenDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/resources/file_utils_zip.h"
 
 namespace engine {
 
@@ -72,6 +73,23 @@ FileUtils::FileUtils() : writableFolder_(defaultWritableFolder()) {}
 void FileUtils::setAssetRoot(const std::string& path) {
     std::unique_lock lock(mutex_);
     assetRoot_ = withSlash(path);
+    archive_.reset();
+    archiveMount_.clear();
+}
+
+bool FileUtils::setAssetArchive(const std::string& archivePath, const std::string& inside) {
+    std::string folder;
+    if (!inside.empty() && !ZipArchive::normalise(inside, folder)) {
+        ENGINE_LOG("FileUtils: \"%s\" is outside the archive", inside.c_str());
+        return false;
+    }
+    std::shared_ptr<const ZipArchive> archive = ZipArchive::open(archivePath);
+    if (!archive) return false;
+    std::unique_lock lock(mutex_);
+    archive_ = std::move(archive);
+    archiveMount_ = withSlash(archivePath);
+    assetRoot_ = withSlash(archiveMount_ + folder);
+    return true;
 }
 
 std::string FileUtils::assetRoot() const {
@@ -99,11 +117,43 @@ std::string FileUtils::resolveLocked(const std::string& name) const {
     if (name.empty() || isAbsolute(name)) return name;
     for (const std::string& folder : searchPaths_) {
         std::string candidate = isAbsolute(folder) ? folder + name : assetRoot_ + folder + name;
-        if (entryExists(candidate)) return candidate;
+        if (existsLocked(candidate)) return candidate;
     }
     std::string atRoot = assetRoot_ + name;
-    if (entryExists(atRoot)) return atRoot;
-    return name;
+    if (existsLocked(atRoot)) return atRoot;
+    // Inside an archive a name never falls back to the working directory: the archive answers,
+    // refusing it.
+    return archive_ ? atRoot : name;
+}
+
+bool FileUtils::existsLocked(const std::string& path) const {
+    if (archive_ && path.compare(0, archiveMount_.size(), archiveMount_) == 0)
+        return archive_->contains(path.substr(archiveMount_.size()));
+    return entryExists(path);
+}
+
+bool FileUtils::readResolved(const std::string& path, const std::string& logName, std::string* text,
+                             std::vector<unsigned char>* bytes) const {
+    std::shared_ptr<const ZipArchive> archive;
+    std::string member;
+    {
+        std::shared_lock lock(mutex_);
+        if (archive_ && path.compare(0, archiveMount_.size(), archiveMount_) == 0) {
+            archive = archive_;
+            member = path.substr(archiveMount_.size());
+        }
+    }
+    if (archive) {  // the archive logs its own failures, naming the entry
+        std::vector<unsigned char> data;
+        if (!archive->read(member, data)) return false;
+        if (text) text->assign(data.begin(), data.end());
+        if (bytes) bytes->swap(data);
+        return true;
+    }
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (file && readStream(file, text, bytes)) return true;
+    ENGINE_LOG("FileUtils: cannot read \"%s\"", logName.c_str());
+    return false;
 }
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
@@ -112,15 +162,14 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
 }
 
 bool FileUtils::exists(const std::string& name) const {
-    return !name.empty() && entryExists(fullPathFor(name));
+    if (name.empty()) return false;
+    std::shared_lock lock(mutex_);
+    return existsLocked(resolveLocked(name));
 }
 
 bool FileUtils::readFile(const std::string& name, std::vector<unsigned char>& out) const {
     out.clear();
-    std::string path = fullPathFor(name);
-    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!file || !readStream(file, nullptr, &out)) {
-        ENGINE_LOG("FileUtils: cannot read \"%s\"", name.c_str());
+    if (!readResolved(fullPathFor(name), name, nullptr, &out)) {
         out.clear();
         return false;
     }
@@ -129,10 +178,7 @@ bool FileUtils::readFile(const std::string& name, std::vector<unsigned char>& ou
 
 bool FileUtils::readText(const std::string& name, std::string& out) const {
     out.clear();
-    std::string path = fullPathFor(name);
-    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!file || !readStream(file, &out, nullptr)) {
-        ENGINE_LOG("FileUtils: cannot read \"%s\"", name.c_str());
+    if (!readResolved(fullPathFor(name), name, &out, nullptr)) {
         out.clear();
         return false;
     }
@@ -180,6 +226,8 @@ void FileUtils::reset() {
     assetRoot_.clear();
     searchPaths_.clear();
     writableFolder_ = defaultWritableFolder();
+    archive_.reset();
+    archiveMount_.clear();
 }
 
 }  // namespace engine

@@ -2,21 +2,29 @@
 // A relative name resolves to the first search path that holds it, then to the asset root; an
 // absolute name stands as it is. Lookups and reads are safe from worker threads (the texture
 // loader and the layout preloader read through here); changing the roots belongs to start-up and
-// tests. Depends on the C library's POSIX calls and base/log.h.
+// tests. The assets may also sit inside a zip archive (a phone's package): its entries then
+// answer to full paths "<archive>/<entry>", which no real file can have since the archive is a
+// file. Depends on the C library's POSIX calls, file_utils_zip.h and base/log.h.
 #pragma once
 
+#include <memory>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class ZipArchive;
+
 class FileUtils {
   public:
     static FileUtils& shared();
 
-    // The folder assets are read from; "" means the working directory.
+    // The folder assets are read from; "" means the working directory. Drops an archive.
     void setAssetRoot(const std::string& path);
+    // Assets read from the zip archive at `archivePath`, from its folder `inside` ("" for its
+    // top). False, with a log line and nothing changed, when the archive cannot be read.
+    bool setAssetArchive(const std::string& archivePath, const std::string& inside);
     std::string assetRoot() const;
     // Appends a folder to search before the asset root; relative folders are taken under the root.
     void addSearchPath(const std::string& path);
@@ -47,11 +55,17 @@ class FileUtils {
   private:
     FileUtils();
     std::string resolveLocked(const std::string& name) const;
+    bool existsLocked(const std::string& path) const;
+    // The whole file at a resolved path, from the archive or the file system; one log line on failure.
+    bool readResolved(const std::string& path, const std::string& logName, std::string* text,
+                      std::vector<unsigned char>* bytes) const;
 
     mutable std::shared_mutex mutex_;
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;  // absolute or root-relative, each ending in "/"
     std::string writableFolder_;
+    std::shared_ptr<const ZipArchive> archive_;
+    std::string archiveMount_;  // the archive's path and "/", the prefix of its entries' full paths
 };
 
 }  // namespace engine

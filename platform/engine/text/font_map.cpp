@@ -50,7 +50,10 @@ std::string FontMap::resolve(const std::string& fontName) const {
         file = defaultFont_;
         path = fullPathOf(file);
     }
+#ifndef __ANDROID__
+    // A phone has no system font we may count on: there the pack's own font is the only one.
     if (file == kPackedDefaultFont && !fileExists(path)) path = kSystemDefaultFont;
+#endif
     return path;
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 class FontMap {
   public:
     // The copy of DejaVu Sans the asset pack carries (found through the file utilities), and the
-    // system's own, used when the pack has none (tools and tests without an asset folder).
+    // system's own, used when the pack has none (tools and tests without an asset folder; never on
+    // a phone).
     static constexpr const char* kPackedDefaultFont = "fonts/DejaVuSans.ttf";
     static constexpr const char* kSystemDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

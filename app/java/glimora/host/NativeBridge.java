@@ -11,8 +11,15 @@ public final class NativeBridge {
     }
 
     // Each time the GL surface is created: the first call launches the game, a later one
-    // restores its GL resources after the context was lost.
-    public static native void rendererInit(int width, int height);
+    // restores its GL resources after the context was lost. The first call also says where the
+    // game keeps the player's files (Context.getFilesDir()) and where its assets are: the
+    // package (Context.getPackageCodePath(), the pack under "assets/") or a folder. Null keeps
+    // the library's own setting; later calls' folders are ignored.
+    public static native void rendererInit(int width, int height, String filesFolder, String assetLocation);
+
+    public static void rendererInit(int width, int height) {
+        rendererInit(width, height, null, null);
+    }
 
     // One frame; false once the game has quit (the host then finishes).
     public static native boolean frame();
