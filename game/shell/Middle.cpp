@@ -7,6 +7,7 @@
 #include "framework/core/qv_log.h"
 #include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
+#include "game/makeover/Spa.h"
 #include "game/minigames/Game001.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
@@ -35,11 +36,9 @@ constexpr MusicRow kMusicRows[] = {
 // The scenes built so far, by number. A scene joins this list once it exists.
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
-        {kNextSceneWelcome, &Welcome::scene},
-        {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
-        {kNextSceneStreet, &Street::scene},
-        {kNextSceneGame001, &Game001::scene},
-        {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneWelcome, &Welcome::scene}, {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
+        {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
+        {kNextSceneDressUp, &DressUp::scene}, {kNextSceneSpa, &Spa::scene},
     };
 }
 
