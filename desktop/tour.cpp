@@ -19,6 +19,20 @@ const std::vector<TourStep>& tourSteps() {
         {"girl3", "0.1 tap-node layer_rect003\n1.95 expect-node frameCard003 -120 30 EBA675 10", 2.0},
         {"girl4", "0.1 tap-node layer_rect004\n1.95 expect-node frameCard004 -120 30 7DEB75 10", 2.0},
         {"chosen", "0.1 tap-node layer_rect004", 1.5},
+        // The street: house 001 at the left, gliding on; a drag moves the strip to house 002; the
+        // phone (found by its tag) opens the friends' list and its close button shuts it. The sky
+        // band differs by shape, so the panorama is checked by the street's own script.
+        {"street", "1.9 expect 300 60 E8A0A0 10", 2.0},
+        {"street-glide", "0.1 drag 600 300 100 300 0.5\n1.9 expect 300 60 A0C8E8 10", 2.0},
+        {"street-phone",
+         "0.1 tap-node tag:301\n1.4 expect-node bg -250 0 D375EB 10\n1.5 tap-node closeButton", 2.5},
+        // The street's task button opens the day's board. The tour's start time seeds the game's
+        // random numbers, which draw the day's tasks at the first street build: with the draws the
+        // title and the street make before it, task 4 is the memory cards. A change to those draws
+        // can move it; this check then names the picture shown instead. The board is closed again
+        // before the street goes on.
+        {"board", "0.2 tap-node tag:300\n1.7 expect-node task_004_001 -150 0 60C070 10", 2.0},
+        {"board-closed", "0.1 tap-node closeButton", 1.0},
     };
     return steps;
 }

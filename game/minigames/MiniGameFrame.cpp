@@ -188,7 +188,7 @@ void MiniGameFrame::onTimeUp() {
 // ---- the explanation ------------------------------------------------------------------------------
 
 void MiniGameFrame::showDutyPrompt() {
-    QVUtils::playEffect(row.voiceKey);
+    explanationVoice = QVUtils::playEffect(row.voiceKey);
     QVLayerJson* prompt = centredLayout(kExplanationLayout);
     JXModalDialog* dialog = prompt ? JXModalDialog::create(prompt) : nullptr;
     if (!dialog) {
@@ -211,6 +211,7 @@ void MiniGameFrame::showDutyPrompt() {
 
 void MiniGameFrame::dutyPromptCloseOnClick(engine::Node*, engine::Touch*) {
     if (!dutyDialog) return;
+    if (row.stopVoiceAtOk && explanationVoice) QVUtils::stopEffect(explanationVoice);
     layout->setEnabled(true, true);
     QVUtils::playEffect(kButtonEffect);
     dutyDialog->close(true);

@@ -25,10 +25,11 @@ struct MiniGameRow {
     const char* const* effects;  // registered at initialisation
     int effectCount;
     const char* explanationSprites[2];
-    const char* voiceKey;       // played with the explanation
-    bool controlsScaled;        // clock digits and "pause" scaled by TO_SCALE_WIDTH
-    int restartButtonSounds;    // "button" plays on restart and street this many times
-    engine::Scene* (*scene)();  // a fresh round
+    const char* voiceKey;        // played with the explanation
+    bool controlsScaled;         // clock digits and "pause" scaled by TO_SCALE_WIDTH
+    int restartButtonSounds;     // "button" plays on restart and street this many times
+    engine::Scene* (*scene)();   // a fresh round
+    bool stopVoiceAtOk = false;  // the explanation's voice ends with its OK
 };
 
 class MiniGameFrame : public PBase {
@@ -62,7 +63,7 @@ class MiniGameFrame : public PBase {
     void onEnterTransitionDidFinish() override;
 
     // Starts the clock: one tick a second on this layer, so stopping the layer stops it.
-    void initTime();
+    virtual void initTime();
     virtual void timeUpdate(float dt);
     void showDutyPrompt();
     void dutyPromptCloseOnClick(engine::Node* node, engine::Touch* touch);
@@ -93,6 +94,7 @@ class MiniGameFrame : public PBase {
     int timeTens = kRoundSeconds / 10;
     int timeOnes = kRoundSeconds % 10;
     bool ended = false;  // won or lost: nothing changes the outcome any more
+    unsigned explanationVoice = 0;
     JXModalDialog* dutyDialog = nullptr;
     JXModalDialog* pauseDialog = nullptr;  // the latest; earlier ones stay hidden
     JXModalDialog* popupDialog = nullptr;  // the latest confirmation
@@ -106,6 +108,7 @@ class MiniGameFrame : public PBase {
     virtual void enterSteps() {}
     // The clock ran out.
     virtual void onTimeUp();
+    void loadDigit(QVSprite* sprite, int digit);
     // After the win's sound and task mark.
     virtual void afterWin();
 
@@ -114,7 +117,6 @@ class MiniGameFrame : public PBase {
     void buildStatusBar();
     // The score frame stays visible: its digit sits on it; the clock's placeholders hide.
     QVSprite* addDigit(const char* placeholder, int digit, bool scaled, bool hidePlaceholder);
-    void loadDigit(QVSprite* sprite, int digit);
     void setPauseVisible(bool visible);
     // The popup with one of its panels shown and its two buttons wired, in a dialog.
     void openConfirmation(const char* panel, const char* yes, const char* no, int yesTag);

@@ -9,6 +9,7 @@
 #include "game/makeover/MakeUp.h"
 #include "game/makeover/Spa.h"
 #include "game/minigames/Game001.h"
+#include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
 #include "game/street/Street.h"
@@ -38,7 +39,8 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
         {kNextSceneWelcome, &Welcome::scene}, {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
-        {kNextSceneDressUp, &DressUp::scene}, {kNextSceneSpa, &Spa::scene},
+        {kNextSceneGame003, &Game003::scene}, {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneSpa, &Spa::scene},
     };
 }
 

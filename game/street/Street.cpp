@@ -558,7 +558,7 @@ void Street::initPopMenu() {
         m_callButton->setAnchorPoint(engine::Point(1, 0));
         m_callButton->setPosition(engine::Point(W - origin.x, 5));
         m_callButton->setScale(s);
-        addChild(m_callButton, kButtonZ);
+        addChild(m_callButton, kButtonZ, kCallButtonTag);
     }
     m_snapshotLayer = PhotoHook::panelOf(this, engine::bindMember(this, &Street::onButtonClick), kSnapshotZ);
 }

@@ -37,6 +37,7 @@ class Street : public engine::Layer {
     static constexpr int kModelTag = 2000;
     static constexpr int kModelZ = 100;
     static constexpr int kTaskButtonTag = 300;
+    static constexpr int kCallButtonTag = 301;  // finds the phone button in scripted walks
     static constexpr int kButtonZ = 100;
     static constexpr int kMenuZ = 999;
     static constexpr int kPhoneDialogZ = 2000;

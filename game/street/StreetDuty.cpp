@@ -78,11 +78,14 @@ void setKeyVisible(QVLayerJson* layout, const std::string& key, bool visible) {
     if (engine::Node* node = layout->getSubNodeByKey(key)) node->setVisible(visible);
 }
 
-// The number a layout name ends in after its last "_" ("task_004" -> 4); -1 when there is none.
-int numberAfterLastUnderscore(const std::string& name, size_t from = 0) {
+// The number written at `from` in a layout name, up to the next "_" or the end ("task_004_002"
+// from 5 gives 4); -1 when no plain number of at most nine digits is there.
+int numberAt(const std::string& name, size_t from) {
+    if (from > name.size()) return -1;
     const size_t end = name.find('_', from);
     const std::string digits = name.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
     return std::atoi(digits.c_str());
 }
 
@@ -293,7 +296,7 @@ void Street::showDutyExplain(engine::Node* button) {
     const std::string* name = board ? board->getSubKeyByNode(button) : nullptr;
     if (!name) return;
     const size_t underscore = name->rfind('_');
-    const int task = underscore == std::string::npos ? -1 : numberAfterLastUnderscore(*name, underscore + 1);
+    const int task = underscore == std::string::npos ? -1 : numberAt(*name, underscore + 1);
     if (task < 1 || task > kTaskCount) return;
     m_selectedTask = task;
     const int kind = Progress::dutyKind(task);
@@ -305,8 +308,7 @@ void Street::showBubbleDutyExplain(const std::string& pictureName) {
     const size_t first = pictureName.find('_');
     const size_t second = first == std::string::npos ? std::string::npos : pictureName.find('_', first + 1);
     if (second != std::string::npos) {
-        playTaskMusic(numberAfterLastUnderscore(pictureName, first + 1),
-                      numberAfterLastUnderscore(pictureName, second + 1));
+        playTaskMusic(numberAt(pictureName, first + 1), numberAt(pictureName, second + 1));
     }
     openExplanation(this, pictureName);
 }

@@ -197,6 +197,31 @@ TEST_F(StreetTaskBoardTest, OpenTaskAtTheDaysFirstBuildWaitsForALaterDay) {
 
 // ---- the board --------------------------------------------------------------------------------------------
 
+TEST_F(StreetTaskBoardTest, TaskButtonOpensTheBoardOnceAndStopsTheWaitingGiftsSparkle) {
+    // All four done today, the gift not taken: the street greets with a sparkle on its button.
+    Progress::setLastDay(QVUtils::getSystemYMD());
+    for (int t = 1; t <= 4; ++t) {
+        Progress::setDutyState(t, 1);
+        Progress::setDutyKind(t, 1);
+    }
+    Street* s = street({1, 1, 1, 1}, {1, 1, 1, 1});
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->m_taskParticle, nullptr);
+    engine::ParticleSystem* sparkle = s->m_taskParticle;
+    runMs(500);
+    tapNode(s->m_taskButton);
+    EXPECT_EQ(s->m_taskParticle, nullptr);
+    EXPECT_FALSE(sparkle->isEmitting());
+    ASSERT_NE(s->m_dutyDialog, nullptr);
+    JXModalDialog* board = s->m_dutyDialog;
+    s->dutyOnClick(s->m_taskButton, nullptr);  // a second board never opens over the first
+    EXPECT_EQ(s->m_dutyDialog, board);
+    int boards = 0;
+    for (engine::Node* child : s->children())
+        boards += dynamic_cast<JXModalDialog*>(child) && child->zOrder() == 1000;
+    EXPECT_EQ(boards, 1);
+}
+
 TEST_F(StreetTaskBoardTest, BoardShowsTheDaysPicturesMarksAndProgress) {
     struct Case {
         int states[4];
