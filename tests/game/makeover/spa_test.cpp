@@ -12,10 +12,12 @@
 #include "framework/core/QVLayer.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVSpriteAni.h"
+#include "framework/core/QVTouchEvent.h"
 #include "game/shell/Progress.h"
 #include "game/shell/shell_fixture.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
+#include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/nodes/render_texture.h"
@@ -314,6 +316,67 @@ TEST_F(SpaTest, InTaskModeTheFinishButtonBeforeTheTaskOpensTheNotYetDialogOnTheS
     s->finishButtonOnClick(s->finishButton, nullptr);
     ASSERT_NE(s->taskDialog, nullptr);
     EXPECT_EQ(s->taskDialog->parent(), s);
+}
+
+TEST_F(SpaTest, TheTowelWrapsItselfOnTheWayToTheFaceAndTheSmallGirlFollowsTheTreatedFeatures) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    turnTo(s, 1);
+    turnTo(s, 2);
+    EXPECT_TRUE(s->bigModel->isVisible());
+    turnTo(s, 3);
+    EXPECT_EQ(s->towelTag, Spa::kTowelOn);
+    EXPECT_TRUE(s->bigModel->getSubNodeByKey("towel")->isVisible());
+    EXPECT_FALSE(s->pages[2]->getSubNodeByKey("towel")->isVisible());
+
+    acne = 0;  // as the acne remover's first move does
+    turnTo(s, 2);
+    turnTo(s, 1);
+    EXPECT_EQ(s->towelTag, Spa::kTowelOff);
+    EXPECT_TRUE(s->smallModel->isVisible());
+    EXPECT_FALSE(s->bigModel->isVisible());
+    EXPECT_FALSE(s->smallModel->getSubNodeByKey("acne")->isVisible());
+    EXPECT_TRUE(s->smallModel->getSubNodeByKey("freckle")->isVisible());  // not treated
+    auto* towel = dynamic_cast<QVSprite*>(s->pages[2]->getSubNodeByKey("towel"));
+    EXPECT_TRUE(towel->isVisible());
+    EXPECT_EQ(towel->getSpriteFileName(), "spa/03_towel.png");
+}
+
+TEST_F(SpaTest, ACucumberSliceSnapsOnAnEyeAndFallsAwayWhenTappedOrDroppedElsewhere) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    turnTo(s, 6);
+    ASSERT_EQ(s->currentPage, 6);
+    engine::Node* item = s->pages[6]->getSubNodeByKey("cuke1");
+    const engine::Rect eye = s->bigModel->nodeToWorldTransform().apply(s_spaEyeZones[0]);
+    engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, Point(eye.midX(), eye.midY())));
+    s->onScrollItemDragActionTimer(item, touch.get());
+    engine::RefPtr<QVSprite> slice(dynamic_cast<QVSprite*>(item->userObject()));
+    ASSERT_TRUE(slice);
+    EXPECT_FLOAT_EQ(item->scaleX(), 0);
+    s->snapCuke(item, touch.get());
+    EXPECT_EQ(slice->getUserTag(), 1);
+    EXPECT_TRUE(s->cuke1OnEye);
+    EXPECT_TRUE(s->bigModel->getSubNodeByKey("cuke1")->isVisible());
+    s->onSpriteCukeClick(slice.get(), nullptr);
+    EXPECT_FALSE(s->cuke1OnEye);
+    EXPECT_FALSE(s->bigModel->getSubNodeByKey("cuke1")->isVisible());
+    EXPECT_EQ(item->userObject(), nullptr);
+
+    // Dropped away from the eyes: it falls on release.
+    runMs(500);
+    touch->moveTo(Point(100, 600));
+    s->onScrollItemDragActionTimer(item, touch.get());
+    engine::RefPtr<QVSprite> second(dynamic_cast<QVSprite*>(item->userObject()));  // kept to see it go
+    ASSERT_TRUE(second);
+    s->snapCuke(item, touch.get());
+    EXPECT_LT(second->getUserTag(), 0);
+    QVTouchEvent end;
+    end.touch = touch.get();
+    s->onScrollItemTouchEnded(item, &end);
+    EXPECT_EQ(item->userObject(), nullptr);
+    runMs(500);
+    EXPECT_EQ(second->parent(), nullptr);
 }
 
 }  // namespace
