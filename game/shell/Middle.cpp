@@ -7,6 +7,7 @@
 #include "framework/core/qv_log.h"
 #include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
+#include "game/makeover/Spa.h"
 #include "game/minigames/Game001.h"
 #include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
@@ -39,6 +40,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneWelcome, &Welcome::scene}, {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
         {kNextSceneGame003, &Game003::scene}, {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneSpa, &Spa::scene},
     };
 }
 
