@@ -11,6 +11,7 @@
 #include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
+#include "game/street/Show.h"
 #include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
@@ -39,6 +40,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneWelcome, &Welcome::scene}, {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
         {kNextSceneGame003, &Game003::scene}, {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneShow, &Show::scene},
     };
 }
 
