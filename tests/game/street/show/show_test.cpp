@@ -385,3 +385,31 @@ TEST(FriendOutfit, TablesBySex) {
 }
 
 }  // namespace
+
+namespace {
+
+class ShowBackdrop : public ShowStage {};
+
+// Cloud 1 drifts right by 1500 and cloud 2 left by 700, each over 8 to 17 s.
+TEST_F(ShowBackdrop, CloudsDriftTheirWayWithinTheirPeriod) {
+    for (int backdrop : {1, 4}) {
+        SCOPED_TRACE(backdrop);
+        ::Show* s = enter(backdrop);
+        ASSERT_NE(s, nullptr);
+        auto* layer = dynamic_cast<ShowSceneBase*>(s->childByTag(::Show::kBackdropTag));
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layer->layout(), nullptr);
+        engine::Node* one = layer->layout()->getSubNodeByKey("cloud001");
+        engine::Node* two = layer->layout()->getSubNodeByKey("cloud002");
+        ASSERT_TRUE(one && two);
+        const float x1 = one->position().x, x2 = two->position().x;
+        runMs(4000);  // the stage is under 2 s old: no cloud has jumped back yet
+        const float d1 = one->position().x - x1, d2 = two->position().x - x2;
+        EXPECT_GE(d1, 4 * 1500.0f / 17 - 1);
+        EXPECT_LE(d1, 4 * 1500.0f / 8 + 1);
+        EXPECT_LE(d2, -4 * 700.0f / 17 + 1);
+        EXPECT_GE(d2, -4 * 700.0f / 8 - 1);
+    }
+}
+
+}  // namespace
