@@ -12,6 +12,7 @@
 #include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
+#include "game/street/Show.h"
 #include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
 #include "platform/engine/director/director.h"
@@ -41,6 +42,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
         {kNextSceneGame003, &Game003::scene}, {kNextSceneDressUp, &DressUp::scene},
         {kNextSceneSpa, &Spa::scene},
+        {kNextSceneShow, &Show::scene},
     };
 }
 
