@@ -163,7 +163,6 @@ void BM_PreloadLayouts(benchmark::State& state) {
     director.runWithScene(Scene::create());
     director.drawFrame(0);
     double longest = 0;
-    long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         forgetLoaded();
@@ -175,14 +174,12 @@ void BM_PreloadLayouts(benchmark::State& state) {
         while (delivered < count) {
             const auto start = std::chrono::steady_clock::now();
             director.drawFrame(1.0f / 60);
-            ++frames;
             longest = std::max(
                 longest,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     state.counters["max_frame_ms"] = longest;
-    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
     QVLayerJsonPreload::getInstance()->reset();
 }
 BENCHMARK(BM_PreloadLayouts)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,6 @@
 #include "framework/content/QVLayerJson.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
-#include "framework/core/qv_log.h"
 #include "game/minigames/WSShake.h"
 #include "game/shell/Middle.h"
 #include "platform/engine/actions/composite_actions.h"

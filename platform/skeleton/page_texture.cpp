@@ -56,6 +56,8 @@ bool PageLookupOnly::active() {
 
 void registerPageTexture(const std::string& name, engine::Texture* texture) {
     std::lock_guard<std::mutex> lock(tableMutex());
+    // A worker may find and retain it from now on.
+    if (texture) texture->markShared();
     registry().emplace(name, texture);
 }
 

@@ -19,13 +19,26 @@ Ref::~Ref() {
 }
 
 void Ref::retain() {
-    [[maybe_unused]] unsigned before = references_.fetch_add(1, std::memory_order_relaxed);
+    unsigned before;
+    if (shared_) {
+        before = references_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        before = references_.load(std::memory_order_relaxed);
+        references_.store(before + 1, std::memory_order_relaxed);
+    }
     assert(before > 0);
+    (void)before;
 }
 
 void Ref::release() {
-    // The last release must see every write made through other references before it deletes.
-    unsigned before = references_.fetch_sub(1, std::memory_order_acq_rel);
+    unsigned before;
+    if (shared_) {
+        // The last release must see every write made through other references before it deletes.
+        before = references_.fetch_sub(1, std::memory_order_acq_rel);
+    } else {
+        before = references_.load(std::memory_order_relaxed);
+        references_.store(before - 1, std::memory_order_relaxed);
+    }
     assert(before > 0);
     if (before == 1) delete this;
 }

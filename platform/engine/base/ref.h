@@ -1,8 +1,11 @@
 // Reference-counted engine objects and the deferred-release pool.
 // Every engine object derives from Ref. A create function returns an object already handed to the
 // pool: it lives until the pool is drained at the end of the frame unless somebody retains it.
-// Counts are atomic, so a worker thread may retain and release what it shares with the rendering
-// thread; the pool itself belongs to the rendering thread (workers use createOwned).
+// Counts are atomic. Objects that other threads also retain and release (textures, which workers
+// look up in the texture cache) are marked shared, and every change of their count is one atomic
+// read-modify-write; the rest belong to one thread at a time (handed over through a lock or a
+// queue) and change theirs with plain atomic loads and stores, which cost what a plain counter
+// costs. The pool itself belongs to the rendering thread (workers use createOwned).
 // Depends on nothing but the standard library.
 #pragma once
 
@@ -24,6 +27,10 @@ class Ref {
     // Hands one reference to the release pool, to be dropped when the pool drains.
     Ref* autorelease();
     unsigned referenceCount() const { return references_.load(std::memory_order_acquire); }
+    // From now on every retain and release is atomic. Mark an object before another thread can
+    // reach it (under the lock that publishes it).
+    void markShared() { shared_ = true; }
+    bool isShared() const { return shared_; }
 
     // Objects that the scheduler or the action manager know about are marked, so that their
     // destruction removes them from those tables.
@@ -37,6 +44,7 @@ class Ref {
 
   private:
     std::atomic<unsigned> references_{1};
+    bool shared_ = false;
     bool tracked_ = false;
 };
 

@@ -38,6 +38,8 @@ Texture* TextureCache::addDecoded(Image* image, const std::string& fullPath) {
     texture->setSourceFile(fullPath);
     texture->retain();
     std::lock_guard<std::mutex> lock(tableMutex_);
+    // Workers may find it from now on.
+    texture->markShared();
     textures_[fullPath] = texture;
     return texture;
 }
@@ -69,6 +71,7 @@ Texture* TextureCache::addImage(Image* image, const std::string& key) {
     texture->keepImage(image);
     texture->retain();
     std::lock_guard<std::mutex> lock(tableMutex_);
+    texture->markShared();
     textures_[key] = texture;
     return texture;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/engine/base/callback.h"
 #include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
@@ -41,6 +44,43 @@ TEST(ReleasePool, FailedInitialiserGivesNullAndDeletes) {
     EXPECT_EQ(engine::create<Probe>(-1), nullptr);
     EXPECT_EQ(g_destroyed, 1);
     EXPECT_EQ(engine::ReleasePool::shared().size(), 0u);
+}
+
+TEST(ReleasePool, OwnedObjectsNeverEnterThePool) {
+    g_destroyed = 0;
+    const size_t before = engine::ReleasePool::shared().size();
+    Probe* owned = engine::createOwned<Probe>(3);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(engine::ReleasePool::shared().size(), before);
+    EXPECT_EQ(owned->referenceCount(), 1u);
+    owned->release();
+    EXPECT_EQ(g_destroyed, 1);
+    EXPECT_EQ(engine::createOwned<Probe>(-1), nullptr);
+    EXPECT_EQ(g_destroyed, 2);
+}
+
+TEST(Ref, SharedCountsSurviveRetainsAndReleasesFromTwoThreads) {
+    g_destroyed = 0;
+    Probe* shared = engine::createOwned<Probe>(0);
+    shared->markShared();
+    std::atomic<int> ready{0};
+    // Both threads start together, so their changes overlap.
+    auto churn = [shared, &ready] {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        for (int i = 0; i < 1000000; ++i) {
+            shared->retain();
+            shared->release();
+        }
+    };
+    std::thread worker(churn);
+    churn();
+    worker.join();
+    EXPECT_EQ(shared->referenceCount(), 1u);
+    EXPECT_EQ(g_destroyed, 0);
+    shared->release();
+    EXPECT_EQ(g_destroyed, 1);
 }
 
 TEST(Callback, MemberBindingKeepsIdentityAndBindsDerivedTargets) {
