@@ -20,6 +20,7 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace engine
+class JXModalDialog;
 class JXPopupMenu;
 class QVHScrollLayer;
 class QVLayerJson;
@@ -139,10 +140,29 @@ class DressUp : public engine::Layer {
     void screenShot();
     virtual void onDialogCallBack(int tag, const std::string& answer);
 
-    // ---- task mode: filled in by the daily tasks ----------------------------------------------------
-    void initDressUpWithDuty() {}
-    void saveDutyOutfit() {}
-    void restoreDutyOutfit() {}
+    // ---- task mode: task 2 of the daily tasks, dressing her in the asked kind -----------------------
+    // The kind the board asked for, 1 to 3; any other stored value matches nothing.
+    enum DutyType : int { kDutyNone = 0, kDutyKind1 = 1, kDutyKind2 = 2, kDutyKind3 = 3 };
+    static constexpr int kDutyTask = 2;
+    static constexpr int kDutyDialogZ = 2000;
+    static constexpr int kDutyButtonZ = 200;
+    static constexpr int kDutyTaskButtonZ = 1000;
+    static constexpr int kDutyButtonPriority = -2000;
+    static DutyType intConversionWithDutyColor(int stored);
+    // True when the sprite shows and its picture is one of the kind's garments.
+    static bool isDressColorSameWithDuty(const QVSprite* sprite, int kind);
+    void initDressUpWithDuty();
+    void initDutyDress();
+    void onFinishButtonClick(engine::Node* node, engine::Touch* touch);
+    void showDutyPormpt();
+    void dutyButtonOnClick(engine::Node* node, engine::Touch* touch);
+    void dutyPromptOnClick(engine::Node* node, engine::Touch* touch);
+    void finishDialogOnClick(engine::Node* node, engine::Touch* touch);
+    void backButtonOnClick(engine::Node* node, engine::Touch* touch);
+    void playDutySound(int kind);
+    // What she wore on entry, put back on leaving: nothing tried on in a task is kept.
+    void saveDutyOutfit();
+    void restoreDutyOutfit();
     bool isDutyMode() const;
 
     // Puts category `index`'s item `n` on the girl by the placement rule, replacing what she wore
@@ -155,6 +175,13 @@ class DressUp : public engine::Layer {
 
     // ---- state ------------------------------------------------------------------------------------
     unsigned dutyVoiceId = 0;
+    // The outfit globals on entry in task mode: dress type, dress, bag, bracelet, coat, trousers,
+    // prop, shoe, stockings, sunglasses, top, tiara, earring, necklace.
+    int savedOutfit[14] = {};
+    JXModalDialog* dutyDialog = nullptr;
+    QVSprite* finishButton = nullptr;
+    QVSprite* dutyButton = nullptr;
+    QVSprite* backButton = nullptr;
     QVSprite* sideBar = nullptr;
     QVSprite* bottomBar = nullptr;
     QVVScrollLayer* sideScroll = nullptr;  // the open thumbnail list

@@ -11,6 +11,7 @@
 #include "game/minigames/Game001.h"
 #include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/PrizeScene.h"
 #include "game/shell/Welcome.h"
 #include "game/street/Show.h"
 #include "game/street/Street.h"
@@ -38,11 +39,15 @@ constexpr MusicRow kMusicRows[] = {
 // The scenes built so far, by number. A scene joins this list once it exists.
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
-        {kNextSceneWelcome, &Welcome::scene}, {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
-        {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
-        {kNextSceneGame003, &Game003::scene}, {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneWelcome, &Welcome::scene},
+        {kNextSceneStreet, &Street::scene},
         {kNextSceneSpa, &Spa::scene},
+        {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
+        {kNextSceneDressUp, &DressUp::scene},
         {kNextSceneShow, &Show::scene},
+        {kNextScenePrize, &PrizeScene::scene},
+        {kNextSceneGame001, &Game001::scene},
+        {kNextSceneGame003, &Game003::scene},
     };
 }
 

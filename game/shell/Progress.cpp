@@ -147,6 +147,9 @@ bool Progress::isItemUnlocked(const std::string& lockKey, bool defaultValue) {
 void Progress::setItemUnlocked(const std::string& lockKey, bool unlocked) {
     writeBool(lockKey, unlocked);
 }
+void Progress::setItemUnlockedUnflushed(const std::string& lockKey, bool unlocked) {
+    QVStore::setBool(lockKey, unlocked);
+}
 
 // ---- friends and days -----------------------------------------------------------------------------------
 

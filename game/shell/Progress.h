@@ -106,6 +106,8 @@ struct Progress {
     // The prize scene reads with true, the prize draw without a default (false).
     static bool isItemUnlocked(const std::string& lockKey, bool defaultValue);
     static void setItemUnlocked(const std::string& lockKey, bool unlocked);
+    // The same write left in memory: the lock set-up and the prize draw flush once for many.
+    static void setItemUnlockedUnflushed(const std::string& lockKey, bool unlocked);
 
     // ---- friends and days -------------------------------------------------------------------
     static int friendMood(int friendNumber);

@@ -10,6 +10,7 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/Middle.h"
+#include "game/shell/PrizeScene.h"
 #include "game/shell/SceneState.h"
 #include "platform/engine/actions/actions.h"
 #include "platform/engine/director/director.h"
@@ -109,7 +110,7 @@ bool Welcome::buildLayout() {
     welcomeLayout->setOnClick(this, &Welcome::onModelClick);
     welcomeLayout->noClickMoveEffect();
     addChild(welcomeLayout, kLayoutZ);
-    // The friends' wardrobe locks of a first game belong here once the prize scene exists.
+    PrizeScene::addLockWithFirstGame();
     for (int n = 1; n <= kGirlCount; ++n) {
         if (engine::Node* name = welcomeLayout->getSubNodeByKey(girlKey("name_", n))) name->setVisible(false);
     }

@@ -421,7 +421,8 @@ TEST_F(DressUpTest, TaskModeHasNoNextItemAndLeavingEndsIt) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->scrollMenu->getItemCount(), DressUp::kCategoryCount);
     EXPECT_TRUE(d->isDutyMode());
-    tap(d->popMenu->getItemByTag(DressUp::kTagStreet));
+    // The corner menu is out of reach in a task: the task's own back button leads out.
+    tap(d->backButton);
     runMs(2000);
     EXPECT_EQ(g_flagDutySalonBool, 0);
     EXPECT_EQ(g_flagFirstEnter, 0);

@@ -9,6 +9,7 @@
 #include "framework/core/QVActionType.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/qv_store_keys.h"
+#include "game/shell/Progress.h"
 #include "game/shell/SceneState.h"
 #include "platform/engine/base/array.h"
 #include "platform/engine/base/string_object.h"
@@ -316,6 +317,26 @@ TEST_F(WelcomeTest, ParentsButtonOpensTheParentsDialog) {
     ASSERT_NE(title(), nullptr);
     tap(Point(40, 990));
     EXPECT_EQ(requestsOf(QVActionTypeShowForParentDialog).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WelcomeTest, FirstTitleSetsUpTheWardrobeLocksAndLaterOnesOnlyCalmTheFriends) {
+    const std::string dress1 = Progress::itemLockKey("girlFriend/dress/dressThumb/", 1);
+    const std::string coat3 = Progress::itemLockKey("boyFriend/coat/coatThumb/", 3);
+    ASSERT_NE(title(), nullptr);
+    EXPECT_TRUE(store_.persistedBool(dress1, false));
+    EXPECT_FALSE(store_.persistedBool(coat3, true));
+    EXPECT_EQ(store_.persistedInt("unlockInt", 0), 1);
+
+    Progress::setItemUnlocked(coat3, true);
+    Progress::setFriendMood(2, 5);
+    freshProcess();
+    ASSERT_NE(title(), nullptr);
+    EXPECT_TRUE(store_.persistedBool(coat3, false));
+    EXPECT_EQ(store_.persistedInt("friendMood002", -1), 0);
 }
 
 }  // namespace
