@@ -8,6 +8,7 @@
 #include "game/makeover/DressUp.h"
 #include "game/makeover/MakeUp.h"
 #include "game/minigames/Game001.h"
+#include "game/minigames/Game002.h"
 #include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Welcome.h"
@@ -39,6 +40,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextSceneWelcome, &Welcome::scene}, {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
         {kNextSceneStreet, &Street::scene},   {kNextSceneGame001, &Game001::scene},
         {kNextSceneGame003, &Game003::scene}, {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneGame002, &Game002::scene},
     };
 }
 
