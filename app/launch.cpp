@@ -2,10 +2,22 @@
 
 #include <EGL/egl.h>
 
+#include "framework/core/QVUtils.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/Middle.h"
+#include "game/shell/SceneState.h"
 #include "platform/engine/gl/gl_renderer.h"
 
 namespace app {
+
+namespace {
+constexpr float kButtonFadeSeconds = 0.5f;
+}  // namespace
+
+void gotoScene(int number) {
+    g_middleNextScene = number;
+    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kButtonFadeSeconds);
+}
 
 void installLaunch() {
     GameApp::installHostHooks([] { engine::GLRenderer::install(); });

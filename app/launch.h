@@ -8,5 +8,7 @@ namespace app {
 
 // Plugs the game into the host's driving entries; the GL renderer is installed at launch.
 void installLaunch();
+// Shows scene `number` through the router, as a scene's button does (its 0.5 s fade included).
+void gotoScene(int number);
 
 }  // namespace app
