@@ -17,6 +17,7 @@
 #include "platform/engine/director/director.h"
 #include "platform/engine/gl/egl_context.h"
 #include "platform/engine/gl/gl.h"
+#include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/nodes/render_texture.h"
 #include "platform/engine/nodes/scene.h"
@@ -43,7 +44,8 @@ bool launched() {
         context->bindScreen();
         const char* build = std::getenv("GLIMORA_BUILD_DIR");
         engine::FileUtils::shared().setAssetRoot(std::string(build ? build : ".") + "/assets/");
-        GameApp::installHostHooks();
+        // As a device does: the engine's GL renderer draws the screen.
+        GameApp::installHostHooks([] { engine::GLRenderer::install(); });
         host::rendererInit(720, 1280);
         for (int i = 0; i < 200; ++i) host::runFrameWithStep(kStep);
         return host::isLaunched();

@@ -32,7 +32,14 @@ const std::vector<TourStep>& tourSteps() {
         // can move it; this check then names the picture shown instead. The board is closed again
         // before the street goes on.
         {"board", "0.2 tap-node tag:300\n1.7 expect-node task_004_001 -150 0 60C070 10", 2.0},
-        {"board-closed", "0.1 tap-node closeButton", 1.0},
+        // Task 4 on this day is the memory cards: its explanation, then the game's own on the
+        // run's first game; two plates turned; then pause, street and yes lead back to the street.
+        {"game001", "0.1 tap-node task_004\n1.0 tap-node ok\n3.4 expect-node game001_001 -150 0 EBD975 10",
+         3.5},
+        {"game001-cards",
+         "0.1 tap-node ok\n0.6 tap-node 001\n0.9 tap-node 002\n1.9 expect-node statusBar -200 0 F7D6E6 10",
+         2.0},
+        {"game001-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
     };
     return steps;
 }

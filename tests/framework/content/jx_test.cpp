@@ -107,7 +107,9 @@ TEST(Jx, DataAfterTheDocumentIsLoggedWithTheFileName) {
         jx::JsonPtr json = jx::Json_parse(c.text, std::strlen(c.text), "ui/menu.json");
         EXPECT_TRUE(json) << c.text;  // the document itself is still used
         ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.text;
-        if (c.logged) EXPECT_NE(lines[0].find("ui/menu.json"), std::string::npos) << lines[0];
+        if (c.logged) {
+            EXPECT_NE(lines[0].find("ui/menu.json"), std::string::npos) << lines[0];
+        }
     }
     engine::setLogSink(previous);
 }
