@@ -3,7 +3,10 @@
 #include <EGL/egl.h>
 #include <sys/stat.h>
 
+#include "framework/core/QVUtils.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/Middle.h"
+#include "game/shell/SceneState.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/resources/file_utils.h"
@@ -13,7 +16,13 @@ namespace app {
 namespace {
 // Where a package keeps the pack.
 constexpr const char* kPackageAssets = "assets";
+constexpr float kButtonFadeSeconds = 0.5f;
 }  // namespace
+
+void gotoScene(int number) {
+    g_middleNextScene = number;
+    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kButtonFadeSeconds);
+}
 
 void installLaunch() {
     GameApp::installHostHooks([] { engine::GLRenderer::install(); });

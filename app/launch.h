@@ -16,5 +16,7 @@ bool useHostFolders(const std::string& writableFolder, const std::string& assetL
 
 // Plugs the game into the host's driving entries; the GL renderer is installed at launch.
 void installLaunch();
+// Shows scene `number` through the router, as a scene's button does (its 0.5 s fade included).
+void gotoScene(int number);
 
 }  // namespace app

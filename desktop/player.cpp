@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/launch.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/director/director.h"
@@ -132,6 +133,9 @@ bool Player::sendInputsDue(double now) {
                 }
                 host::rendererInit(screen_.width(), screen_.height());
                 host::resume();
+                break;
+            case EventKind::Goto:
+                app::gotoScene(e.scene);
                 break;
             case EventKind::Quit:
                 report_.quit = true;

@@ -33,12 +33,14 @@ constexpr KindName kKinds[] = {
     {EventKind::Shot, "shot", 0},
     {EventKind::Expect, "expect", 0},
     {EventKind::Quit, "quit", 0},
+    {EventKind::Goto, "goto", 1},
 };
 
 // Keeps the script's times and coordinates sane: beyond these a typo is the likelier story.
 constexpr double kMaxTimeSeconds = 24 * 3600;
 constexpr float kMaxCoordinate = 100000;
 constexpr int kMaxFinger = 1000;
+constexpr int kMaxScene = 1000;
 
 bool readNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
@@ -354,6 +356,11 @@ ParseResult parseScript(const std::string& text) {
                 e.finger = int(numbers[0]);
                 e.x = float(numbers[1]), e.y = float(numbers[2]);
             }
+            if (e.kind == EventKind::Goto) {
+                if (numbers[0] != std::floor(numbers[0]) || numbers[0] < 0 || numbers[0] > kMaxScene)
+                    return fail("a scene is a whole number 0 to 1000");
+                e.scene = int(numbers[0]);
+            }
         }
         result.events.push_back(e);
     }
@@ -421,6 +428,9 @@ std::string writeScript(const std::vector<Event>& events) {
             case EventKind::Up:
             case EventKind::Cancel:
                 out += ' ' + std::to_string(e.finger) + ' ' + exactText(e.x) + ' ' + exactText(e.y);
+                break;
+            case EventKind::Goto:
+                out += ' ' + std::to_string(e.scene);
                 break;
             case EventKind::Shot:
                 out += ' ' + e.name;

@@ -28,6 +28,7 @@
 //                                  the screen's colour on a named widget
 // A name that is not in the running scene when its line plays fails the run.
 //   quit                           ends the run
+//   goto N                         scene N through the router, as a scene's button goes there
 // Events of one time keep their order; touches of one kind at one time reach the game together
 // (two "down" lines make a two-finger touch).
 #pragma once
@@ -37,7 +38,21 @@
 
 namespace runner {
 
-enum class EventKind { Down, Move, Up, Cancel, Back, Menu, Pause, Resume, LoseContext, Shot, Expect, Quit };
+enum class EventKind {
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Back,
+    Menu,
+    Pause,
+    Resume,
+    LoseContext,
+    Shot,
+    Expect,
+    Quit,
+    Goto
+};
 
 // Which script line a touch on a named widget came from: the line its first event writes back.
 enum class NodeGesture { None, Tap, Drag };
@@ -58,12 +73,13 @@ struct Event {
     NodeGesture gesture = NodeGesture::None;  // on the down of a widget touch
     float byX = 0, byY = 0;                   // drag-node: the drag's length
     double seconds = 0;                       // drag-node: the drag's duration
+    int scene = 0;                            // goto
 
     bool operator==(const Event& o) const {
         return time == o.time && kind == o.kind && finger == o.finger && x == o.x && y == o.y &&
                name == o.name && colour == o.colour && tolerance == o.tolerance && node == o.node &&
                follows == o.follows && gesture == o.gesture && byX == o.byX && byY == o.byY &&
-               seconds == o.seconds;
+               seconds == o.seconds && scene == o.scene;
     }
 };
 

@@ -40,6 +40,11 @@ const std::vector<TourStep>& tourSteps() {
          "0.1 tap-node ok\n0.6 tap-node 001\n0.9 tap-node 002\n1.9 expect-node statusBar -200 0 F7D6E6 10",
          2.0},
         {"game001-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
+        // The tour's day draws the memory cards, so the word spelling comes in straight through the
+        // router; the run's explanation was shown already, so its clock starts at once. Then pause,
+        // street and yes lead back to the street.
+        {"game002", "0.1 goto 2\n1.9 expect-node statusBar -200 0 F7D6E6 10", 2.0},
+        {"game002-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
     };
     return steps;
 }

@@ -9,6 +9,7 @@
 #include "game/makeover/MakeUp.h"
 #include "game/makeover/Spa.h"
 #include "game/minigames/Game001.h"
+#include "game/minigames/Game002.h"
 #include "game/minigames/Game003.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/PrizeScene.h"
@@ -48,6 +49,7 @@ std::map<int, Middle::SceneFactory> builtInScenes() {
         {kNextScenePrize, &PrizeScene::scene},
         {kNextSceneGame001, &Game001::scene},
         {kNextSceneGame003, &Game003::scene},
+        {kNextSceneGame002, &Game002::scene},
     };
 }
 

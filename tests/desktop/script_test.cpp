@@ -22,6 +22,12 @@ Event key(double time, EventKind kind, std::string name = {}) {
     return e;
 }
 
+Event gotoScene(double time, int scene) {
+    Event e;
+    e.time = time, e.kind = EventKind::Goto, e.scene = scene;
+    return e;
+}
+
 Event expect(double time, float x, float y, unsigned colour, int tolerance) {
     Event e;
     e.time = time, e.kind = EventKind::Expect, e.x = x, e.y = y, e.colour = colour, e.tolerance = tolerance;
@@ -43,6 +49,7 @@ TEST(Script, WrittenEventsReadBackExactly) {
         key(3, EventKind::Shot, "title-01.a_b"),
         expect(3, 384, 512.5f, 0xA0C0E0, 24),
         expect(3, 0, 0, 0x000000, 0),
+        gotoScene(4, 2),
         key(86400, EventKind::Quit),
     };
     runner::ParseResult back = runner::parseScript(runner::writeScript(events));
@@ -106,6 +113,9 @@ TEST(Script, RefusesMalformedLinesNamingTheLine) {
         {"1 back now", "line 1: bad number \"now\""},
         {"1 menu 3", "line 1: menu takes 0 arguments"},
         {"1 down 1.5 0 0", "line 1: a finger is a whole number 0 to 1000"},
+        {"1 goto", "line 1: goto takes 1 arguments"},
+        {"1 goto 2.5", "line 1: a scene is a whole number 0 to 1000"},
+        {"1 goto -1", "line 1: a scene is a whole number 0 to 1000"},
         {"1 tap 1 nan", "line 1: bad number \"nan\""},
         {"1 tap 1 1e9", "line 1: bad number \"1e9\""},
         {"1 drag 0 0 1 1 -1", "line 1: drag lasts 0 to 60 seconds"},
