@@ -71,7 +71,8 @@ void QVCanvas::onExit() {
 
 void QVCanvas::setCanvasSize(int width, int height) {
     if (width == canvasWidth && height == canvasHeight) return;
-    if (width <= 0 || height <= 0) QV_LOG_INT("setCanvasSize", "no picture for a size of", width <= 0 ? width : height);
+    if (width <= 0 || height <= 0)
+        QV_LOG_INT("setCanvasSize", "no picture for a size of", width <= 0 ? width : height);
     canvasWidth = width;
     canvasHeight = height;
     touchDrawRect = engine::Rect(0, 0, float(width), float(height));

@@ -31,7 +31,7 @@ struct QVTouchEvent;
 enum MakeUpTool : int { kToolLiner = 0, kToolShadow, kToolLash, kToolBlusher, kToolLip, kToolCount };
 
 // What each tool paints with; one row a tool.
-struct MakeUpToolSpec {
+struct MakeUpToolRow {
     int layerIndex;          // in g_makeUpArray
     const char* marker;      // the model-layout marker of its layer
     float rotation;          // of the applier while it paints
@@ -142,7 +142,7 @@ class MakeUp : public engine::Layer {
     static int getCleanWithCanve(int page);
     // The tool of a tool page; -1 on pages 0 and 8.
     static int toolOfPage(int page);
-    static const MakeUpToolSpec& toolSpec(int tool);
+    static const MakeUpToolRow& toolRow(int tool);
     // The reveal picture's file for the tool of `page` with the selected applier tag.
     std::string revealFile(int page, int appliedTag) const;
     // Makes the reveal picture of the current page, hidden, in the model layout.

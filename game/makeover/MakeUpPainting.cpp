@@ -52,7 +52,7 @@ const PageTool kPageTools[] = {
     {kToolLiner, {-20, 145}},  {kToolShadow, {-41, 70}}, {kToolLash, {-155, 0}}, {kToolBlusher, {-50, 40}},
     {kToolBlusher, {-30, 40}}, {kToolLip, {-90, 90}},    {kToolLip, {-90, 90}},
 };
-const MakeUpToolSpec kTools[kToolCount] = {
+const MakeUpToolRow kTools[kToolCount] = {
     {4, "liner", 40, {-8, 43}, 1.0f, 1.0f, -1}, {0, "shadow", 90, {-38, 36}, 1.5f, 1.5f, 50},
     {3, "lash", -90, {-70, 0}, 1.5f, 1.5f, 50}, {2, "blusher", -30, {-20, 30}, 1.5f, 1.0f, 50},
     {1, "lip", -45, {-30, 35}, 1.2f, 1.2f, 50},
@@ -81,7 +81,7 @@ int MakeUp::toolOfPage(int page) {
     return row ? row->tool : -1;
 }
 
-const MakeUpToolSpec& MakeUp::toolSpec(int tool) {
+const MakeUpToolRow& MakeUp::toolRow(int tool) {
     return kTools[tool >= 0 && tool < kToolCount ? tool : 0];
 }
 
@@ -239,16 +239,16 @@ void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touc
     if (tool < 0) return;
     const bool paints = (currentPage != 1 && currentPage != 2) || getScrollItemKey(item) == "movegoods001";
     if (paints) {
-        const MakeUpToolSpec& spec = kTools[tool];
+        const MakeUpToolRow& row = kTools[tool];
         sources[tool] = dynamic_cast<QVSprite*>(item);
         item->stopAllActions();
         if (touch && item->parent()) {
-            const engine::Point to = item->parent()->convertToNodeSpace(touch->location()) + spec.offset;
-            item->runAction(engine::Spawn::create(engine::RotateTo::create(kTurnSeconds, spec.rotation),
+            const engine::Point to = item->parent()->convertToNodeSpace(touch->location()) + row.offset;
+            item->runAction(engine::Spawn::create(engine::RotateTo::create(kTurnSeconds, row.rotation),
                                                   engine::MoveTo::create(kTurnSeconds, to)));
         }
         setCanvasOffset(pageTool(currentPage)->canvasOffset);
-        setPenSize(spec.penDrag);
+        setPenSize(row.penDrag);
         prepareRevealPicture(revealFile(currentPage, selectedTag), tool);
         targetLayer = layerOf(tool);
         beginTouchDrawing(targetLayer, strokeTexture);
@@ -266,18 +266,18 @@ void MakeUp::onScrollItemDragActionTimer(engine::Node* item, engine::Touch* touc
 void MakeUp::onDrawLayerTouchBegan(engine::Node*, engine::Touch* touch) {
     const int tool = toolOfPage(currentPage);
     if (cottonInUse || tool < 0 || !touch) return;
-    const MakeUpToolSpec& spec = kTools[tool];
+    const MakeUpToolRow& row = kTools[tool];
     QVSprite* source = sources[tool];
     if (!faceCopies[tool] && source) {
         if (QVSprite* copy = dynamic_cast<QVSprite*>(source->clone(false, false))) {
             copy->moveAble = false;
             copy->clickAble = false;
             copy->setScale(TO_SCALE_WIDTH);
-            copy->setRotation(spec.rotation);
+            copy->setRotation(row.rotation);
             copy->setOpacity(255);
-            int z = spec.copyZ;
+            int z = row.copyZ;
             if (z < 0) {
-                engine::Node* at = modelLayout ? modelLayout->getSubNodeByKey(spec.marker) : nullptr;
+                engine::Node* at = modelLayout ? modelLayout->getSubNodeByKey(row.marker) : nullptr;
                 z = at ? at->zOrder() : 0;
             }
             addChild(copy, z);
@@ -287,11 +287,11 @@ void MakeUp::onDrawLayerTouchBegan(engine::Node*, engine::Touch* touch) {
     targetLayer = layerOf(tool);
     beginTouchDrawing(targetLayer, strokeTexture);
     setTouchDrawing(true);
-    setPenSize(spec.penFace);
+    setPenSize(row.penFace);
     setCanvasOffset(pageTool(currentPage)->canvasOffset);
     // Only a copy of an applier that is still there moves under the finger.
     if (faceCopies[tool] && source) {
-        faceCopies[tool]->setPosition(convertToNodeSpace(touch->location()) + spec.offset * TO_SCALE_WIDTH);
+        faceCopies[tool]->setPosition(convertToNodeSpace(touch->location()) + row.offset * TO_SCALE_WIDTH);
         source->setVisible(false);
         showScrollItemShadow(source, false, 0);
     }

@@ -237,7 +237,12 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
 TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
     // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
     // every frame (a gigabyte over these 5,000 of the title).
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMORA_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(GLIMORA_UNDER_ASAN)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the figure means nothing here";
 #endif
     long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
