@@ -16,12 +16,10 @@ namespace app {
 namespace {
 // Where a package keeps the pack.
 constexpr const char* kPackageAssets = "assets";
-constexpr float kButtonFadeSeconds = 0.5f;
 }  // namespace
 
 void gotoScene(int number) {
-    g_middleNextScene = number;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kButtonFadeSeconds);
+    Middle::goTo(number);
 }
 
 void installLaunch() {

@@ -60,6 +60,13 @@ bool JXModalDialog::init(QVBase* content) {
     return true;
 }
 
+JXModalDialog* JXModalDialog::holding(engine::Node* node) {
+    for (engine::Node* at = node; at; at = at->parent()) {
+        if (auto* dialog = dynamic_cast<JXModalDialog*>(at)) return dialog;
+    }
+    return nullptr;
+}
+
 bool JXModalDialog::isShowing() const {
     return content && content->isEnabled();
 }

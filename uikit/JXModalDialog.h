@@ -64,6 +64,8 @@ class JXModalDialog : public QVLayer {
     void onMaskFadeOutTimer(float dt);
 
     QVBase* getContent() const { return content; }
+    // The dialog a node sits in: its nearest dialog ancestor (the node itself included), or null.
+    static JXModalDialog* holding(engine::Node* node);
     engine::ColorLayer* getMaskLayer() const { return maskLayer; }
     int getAnimationType() const { return animationType; }
 

@@ -79,6 +79,11 @@ const char* Middle::musicFor(int number) {
     return nullptr;
 }
 
+void Middle::goTo(int number) {
+    g_middleNextScene = number;
+    if (engine::Scene* middle = scene()) QVUtils::showScene(middle, kFadeSeconds);
+}
+
 engine::Scene* Middle::scene() {
     engine::Scene* scene = engine::Scene::create();
     Middle* layer = engine::create<Middle>();

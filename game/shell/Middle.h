@@ -39,6 +39,8 @@ class Middle : public engine::Layer {
     static constexpr const char* kSalonMusic = "sound/bgMusicSpaMakeUpDressUp.mp3";
 
     static engine::Scene* scene();
+    // What a scene's button does to leave: sets g_middleNextScene and fades into Middle.
+    static void goTo(int number);
     bool init() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;

@@ -65,13 +65,6 @@ engine::Size scaledSize(const engine::Node* node) {
                         node->contentSize().height * node->scaleY());
 }
 
-JXModalDialog* dialogHolding(engine::Node* node) {
-    for (engine::Node* at = node; at; at = at->parent()) {
-        if (auto* dialog = dynamic_cast<JXModalDialog*>(at)) return dialog;
-    }
-    return nullptr;
-}
-
 const std::string* layoutKeyOf(engine::Node* node) {
     for (engine::Node* at = node ? node->parent() : nullptr; at; at = at->parent()) {
         if (auto* layout = dynamic_cast<QVLayerJson*>(at)) {
@@ -79,11 +72,6 @@ const std::string* layoutKeyOf(engine::Node* node) {
         }
     }
     return nullptr;
-}
-
-void showThroughMiddle(int number) {
-    g_middleNextScene = number;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, Show::kFadeSeconds);
 }
 
 void setShownAndEnabled(engine::Node* node, bool on) {
@@ -428,7 +416,7 @@ void Show::onButtonClick(engine::Node* item) {
             break;
         case kTagStreet:
             g_boyIsHere = 0;
-            showThroughMiddle(kNextSceneStreet);
+            Middle::goTo(kNextSceneStreet);
             Common::playBgMusic(2);
             break;
         case kTagArCamera:
@@ -439,7 +427,7 @@ void Show::onButtonClick(engine::Node* item) {
             break;
         case kTagBackKey:
             if (auto* base = dynamic_cast<QVBase*>(item)) base->setEnabled(false, true);
-            showThroughMiddle(kNextSceneStreet);
+            Middle::goTo(kNextSceneStreet);
             Common::playBgMusic(2);
             break;
         case kTagPhotoClose:
@@ -453,7 +441,7 @@ void Show::onButtonClick(engine::Node* item) {
 void Show::onDialogCallBack(int tag, const std::string& text) {
     QVUtils::playEffect(kButtonEffect);
     if (tag == kTagHome && !text.empty() && text[0] == 'Y') {
-        showThroughMiddle(kNextSceneWelcome);
+        Middle::goTo(kNextSceneWelcome);
         Common::playBgMusic(1);
     } else if (tag == kArCameraTag) {
         if (isUsablePhoto(text)) screenShot(text);
@@ -601,7 +589,7 @@ void Show::onRightBottomPupMenuClick(engine::Node* item) {
 
 void Show::onBackButtonClick() {
     QVUtils::playEffect(kButtonEffect);
-    showThroughMiddle(g_flagFriendNum % 2 == 1 ? kNextSceneGirlFriend : kNextSceneBoyFriend);
+    Middle::goTo(g_flagFriendNum % 2 == 1 ? kNextSceneGirlFriend : kNextSceneBoyFriend);
 }
 
 void Show::showPhoneCallDialog() {
@@ -670,7 +658,7 @@ void Show::phoneCallButtonOnClick(engine::Node* node, engine::Touch*) {
     const int n = std::atoi(key->c_str() + key->size() - 3);
     if (n < 1 || n > 8) return;
     g_flagFriendNum = n;
-    if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+    if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
     g_boyIsHere = 1;
     initRightBottomPopMenu();
     if (n % 2 == 1) {
@@ -683,7 +671,7 @@ void Show::phoneCallButtonOnClick(engine::Node* node, engine::Touch*) {
 
 void Show::phoneDialogCloseOnClick(engine::Node* node, engine::Touch*) {
     QVUtils::playEffect(kButtonEffect);
-    if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+    if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
 }
 
 void Show::callFriend() {

@@ -143,14 +143,6 @@ engine::Size scaledSize(const engine::Node* node) {
                         node->contentSize().height * node->scaleY());
 }
 
-// The dialog that holds a node: its nearest modal-dialog ancestor.
-JXModalDialog* dialogHolding(engine::Node* node) {
-    for (engine::Node* at = node; at; at = at->parent()) {
-        if (auto* dialog = dynamic_cast<JXModalDialog*>(at)) return dialog;
-    }
-    return nullptr;
-}
-
 // The layout key of a node, from the nearest layout ancestor that registered it.
 const std::string* layoutKeyOf(engine::Node* node) {
     for (engine::Node* at = node ? node->parent() : nullptr; at; at = at->parent()) {
@@ -159,11 +151,6 @@ const std::string* layoutKeyOf(engine::Node* node) {
         }
     }
     return nullptr;
-}
-
-void showThroughMiddle(int number) {
-    g_middleNextScene = number;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, Street::kFadeSeconds);
 }
 
 }  // namespace
@@ -427,7 +414,7 @@ void Street::onRoomSelect(engine::Node* picture, engine::Touch* touch) {
             if (door.music == DoorMusic::Title) Common::playBgMusic(1);
             if (door.music == DoorMusic::Salon) Common::playBgMusic(3);
             if (door.show != 0) g_flagShow = door.show;
-            showThroughMiddle(door.scene);
+            Middle::goTo(door.scene);
         }
         return;
     }
@@ -587,7 +574,7 @@ void Street::onButtonClick(engine::Node* item) {
             break;
         case kTagBackKey:
             Common::playBgMusic(1);
-            showThroughMiddle(kNextSceneWelcome);
+            Middle::goTo(kNextSceneWelcome);
             break;
         case kTagPhotoClose:
             restoreControls();
@@ -614,7 +601,7 @@ void Street::onButtonClick(engine::Node* item) {
 }
 
 void Street::onDialogCallBack(int tag, const std::string& text) {
-    if (tag == kTagHome && !text.empty() && text[0] == 'Y') showThroughMiddle(kNextSceneWelcome);
+    if (tag == kTagHome && !text.empty() && text[0] == 'Y') Middle::goTo(kNextSceneWelcome);
 }
 
 void Street::moveMoreGameButton() {
@@ -759,12 +746,12 @@ void Street::phoneCallButtonOnClick(engine::Node* node, engine::Touch*) {
     if (n < 1 || n > 8) return;
     g_flagFriendNum = n;
     QVUtils::playEffect("callFriend", true);
-    showThroughMiddle(gotoFriendRoom());
+    Middle::goTo(gotoFriendRoom());
 }
 
 void Street::phoneDialogCloseOnClick(engine::Node* node, engine::Touch*) {
     QVUtils::playEffect("ok");
-    if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+    if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
 }
 
 int Street::gotoFriendRoom() {
@@ -816,14 +803,14 @@ void Street::selectShowSceneOnClick(engine::Node* node, engine::Node* clicked) {
             g_flagDutySalonBool = 0;
         }
         g_flagShow = backdrop.show;
-        showThroughMiddle(kNextSceneShow);
+        Middle::goTo(kNextSceneShow);
         m_selectShowlayerJson = nullptr;
         return;
     }
 }
 
 void Street::selectShowSceneBackButtonOnClick(engine::Node* node, engine::Touch*) {
-    if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+    if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
     m_selectShowlayerJson = nullptr;
 }
 

@@ -89,19 +89,6 @@ int numberAt(const std::string& name, size_t from) {
     return std::atoi(digits.c_str());
 }
 
-// The dialog a control sits in, found through its parents.
-JXModalDialog* dialogHolding(engine::Node* node) {
-    for (engine::Node* n = node; n; n = n->parent()) {
-        if (auto* dialog = dynamic_cast<JXModalDialog*>(n)) return dialog;
-    }
-    return nullptr;
-}
-
-void gotoThroughMiddle(int number) {
-    g_middleNextScene = number;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
-}
-
 // Wraps a layout anchored at its centre in a modal dialog at the window's centre on `parent`.
 JXModalDialog* showCentredDialog(engine::Node* parent, QVLayerJson* layout, int z) {
     layout->setAnchorHonoured(true);
@@ -285,7 +272,7 @@ void Street::prizeSkeleton(QVLayerJson* layout) {
 
 void Street::prizeImgOnClick(engine::Node*, engine::Touch*) {
     PrizeScene::setRandomCountPrize(kGiftMinPrizes, kGiftMaxPrizes);
-    gotoThroughMiddle(kNextScenePrize);
+    Middle::goTo(kNextScenePrize);
 }
 
 // ---- the explanation
@@ -336,7 +323,7 @@ void Street::playTaskMusic(int task, int kind) {
 
 void Street::dutyExplainCloseButtonOnClick(engine::Node* node, engine::Touch*) {
     QVUtils::playEffect(kOkEffect);
-    if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+    if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
 }
 
 void Street::dutyExplainOkButtonOnClick(engine::Node* node, engine::Touch*) {
@@ -346,14 +333,14 @@ void Street::dutyExplainOkButtonOnClick(engine::Node* node, engine::Touch*) {
     switch (m_selectedTask) {
         case kSpaTask:
             g_flagDutySalonBool = 1;
-            gotoThroughMiddle(kNextSceneSpa);
+            Middle::goTo(kNextSceneSpa);
             break;
         case kDressUpTask:
             g_flagDutySalonBool = 1;
-            gotoThroughMiddle(kNextSceneDressUp);
+            Middle::goTo(kNextSceneDressUp);
             break;
         case kFriendShowTask:
-            if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+            if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
             if (m_dutyDialog) {
                 m_dutyDialog->close(true);
                 m_dutyDialog = nullptr;
@@ -370,7 +357,7 @@ void Street::dutyExplainOkButtonOnClick(engine::Node* node, engine::Touch*) {
                 QV_LOG_INT("dutyExplainOkButtonOnClick", "gameKinds004", game);
                 return;
             }
-            gotoThroughMiddle(game);
+            Middle::goTo(game);
             break;
         }
         default:
@@ -472,5 +459,5 @@ void Street::showDutyLoseDialog() {
 
 void Street::dutyLoseCloseOnClick(engine::Node* node, engine::Touch*) {
     QVUtils::playEffect(kOkEffect);
-    if (JXModalDialog* dialog = dialogHolding(node)) dialog->close(true);
+    if (JXModalDialog* dialog = JXModalDialog::holding(node)) dialog->close(true);
 }
