@@ -45,6 +45,24 @@ const std::vector<TourStep>& tourSteps() {
         // street and yes lead back to the street.
         {"game002", "0.1 goto 2\n1.9 expect-node statusBar -200 0 F7D6E6 10", 2.0},
         {"game002-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
+        // The street's camera: the menu's camera item, the photo framed after the flash (the frame
+        // is checked beside the panel's close button), the album button, then the close button.
+        {"street-photo",
+         "0.1 tap-node tag:3101\n1.0 tap-node tag:109\n2.0 expect-node tag:3104 28 -60 75EBD1 10\n"
+         "2.1 tap-node tag:110\n2.5 tap-node tag:3104",
+         3.0},
+        // The show stage through the router; its menu's AR camera sends the figures' picture to the
+        // host, whose photo comes back framed in the panel. Then the close button and the street
+        // button lead back to the street.
+        {"show-ar",
+         "0.1 goto 10\n3.0 tap-node tag:3101\n4.0 tap-node tag:128\n"
+         "5.0 expect-node tag:3104 28 -60 75EBD1 10",
+         5.5},
+        {"show-ar-street", "0.1 tap-node tag:3104\n0.6 tap-node tag:127", 2.5},
+        // The shopping list straight through the router (the run's explanation was shown already):
+        // its hearts are up, then pause, street and yes lead back to the street.
+        {"game003", "0.1 goto 3\n1.9 expect-node heart001 F04070 10", 2.0},
+        {"game003-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
     };
     return steps;
 }
