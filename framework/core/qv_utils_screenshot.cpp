@@ -19,21 +19,28 @@ namespace {
 
 engine::Image* s_lastImage = nullptr;  // retained
 std::string s_lastFile;
-// The off-screen target of the last capture, kept for the next one of the same size: making a
-// frame buffer costs more than drawing the scene into it. Never freed (it may outlive the GL
-// context at exit).
-engine::RenderTexture* s_captureTarget = nullptr;
+// The off-screen targets of the captures, two of one size taken in turn: making a frame buffer
+// costs more than drawing the scene into it, and the last capture's target is the published
+// texture itself (no second upload), so the next capture draws into the other one. Never freed
+// (they may outlive the GL context at exit).
+engine::RenderTexture* s_captureTargets[2] = {nullptr, nullptr};
+int s_lastTarget = 1;
 
 engine::RenderTexture* captureTarget(int width, int height) {
-    if (s_captureTarget && s_captureTarget->pixelWidth() == width && s_captureTarget->pixelHeight() == height)
-        return s_captureTarget;
-    engine::RenderTexture* target =
-        engine::RenderTexture::create(width, height, engine::PixelFormat::RGBA8888, true);
-    if (!target) return nullptr;
-    target->retain();
-    if (s_captureTarget) s_captureTarget->release();
-    s_captureTarget = target;
-    return target;
+    const int next = 1 - s_lastTarget;
+    engine::RenderTexture*& slot = s_captureTargets[next];
+    if (!slot || slot->pixelWidth() != width || slot->pixelHeight() != height) {
+        engine::RenderTexture* target =
+            engine::RenderTexture::create(width, height, engine::PixelFormat::RGBA8888, true);
+        if (!target) return nullptr;
+        target->retain();
+        // Shown by sprites as any picture is, the right way up.
+        target->texture()->setRowsBottomUp(true);
+        if (slot) slot->release();
+        slot = target;
+    }
+    s_lastTarget = next;
+    return slot;
 }
 
 engine::Texture* publish(engine::Image* image) {
@@ -41,6 +48,15 @@ engine::Texture* publish(engine::Image* image) {
     s_lastImage = image;
     s_lastImage->retain();
     return engine::TextureCache::shared().addImage(s_lastImage, QVUtils::kScreenShotKey);
+}
+
+// The capture's own target texture becomes the published one; the read-back picture is kept for
+// saving and for making the texture again once freed.
+engine::Texture* publish(engine::Image* image, engine::Texture* drawn) {
+    QVUtils::releaseLastScreenShot();
+    s_lastImage = image;
+    s_lastImage->retain();
+    return engine::TextureCache::shared().addTexture(drawn, QVUtils::kScreenShotKey);
 }
 
 }  // namespace
@@ -93,7 +109,7 @@ engine::Texture* QVUtils::captureScreen(engine::Node* node, engine::Rect rect, b
         QV_LOG("captureScreen", "nothing captured");
         return nullptr;
     }
-    return publish(image);
+    return publish(image, target->texture());
 }
 
 engine::Texture* QVUtils::captureScreenFromRender(engine::RenderTexture* render) {
