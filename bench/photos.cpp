@@ -152,8 +152,36 @@ void BM_CaptureScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureScreen)->Unit(benchmark::kMillisecond);
 
-// The camera's own case: the street as the title leaves it, on screen, captured in screen pixels.
+// The same capture with a new target each time and the picture uploaded again as a texture.
+void plainCapture(engine::Node* node) {
+    engine::Director& director = engine::Director::shared();
+    const float s = director.scaleX();
+    engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(
+        int(director.visibleSize().width * s), int(director.visibleSize().height * s),
+        engine::PixelFormat::RGBA8888, true));
+    node->setScale(s);
+    target->beginWithClear(0, 0, 0, 0);
+    node->visit();
+    target->end();
+    node->setScale(1);
+    engine::RefPtr<engine::Image> image(target->newImage(true));
+    engine::TextureCache::shared().removeTextureForKey("plain");
+    benchmark::DoNotOptimize(engine::TextureCache::shared().addImage(image.get(), "plain"));
+}
+
+void BM_CaptureScreenPlainPath(benchmark::State& state) {
+    if (!context()) return state.SkipWithError("no EGL");
+    engine::Layer* layer = sceneLayer();
+    for (auto _ : state) plainCapture(layer);
+    engine::TextureCache::shared().removeTextureForKey("plain");
+    layer->release();
+}
+BENCHMARK(BM_CaptureScreenPlainPath)->Unit(benchmark::kMillisecond);
+
+// The camera's own case: the street as the title leaves it, on screen, captured in screen pixels;
+// plain = 1: by the plain path.
 void BM_CaptureStreet(benchmark::State& state) {
+    const bool plain = state.range(0) != 0;
     if (!context()) return state.SkipWithError("no GL view or no host");
     g_flagModel = 2;
     g_flagEnterFromWelcome = 1;
@@ -164,37 +192,20 @@ void BM_CaptureStreet(benchmark::State& state) {
     engine::Scene* scene = director.runningScene();
     engine::Node* street = scene && !scene->children().empty() ? scene->children()[0] : nullptr;
     if (!dynamic_cast<Street*>(street)) return state.SkipWithError("no street: set GLIMORA_BUILD_DIR");
-    for (auto _ : state) benchmark::DoNotOptimize(QVUtils::captureScreen(street, true));
+    for (auto _ : state) {
+        if (plain) {
+            plainCapture(street);
+        } else {
+            benchmark::DoNotOptimize(QVUtils::captureScreen(street, true));
+        }
+    }
     QVUtils::releaseLastScreenShot();
+    engine::TextureCache::shared().removeTextureForKey("plain");
     director.replaceScene(engine::Scene::create());
     director.drawFrame(1.0f / 60);
     engine::ReleasePool::shared().drain();
 }
-BENCHMARK(BM_CaptureStreet)->Unit(benchmark::kMillisecond);
-
-// The same capture with a new target each time and the picture uploaded again as a texture.
-void BM_CaptureScreenPlainPath(benchmark::State& state) {
-    if (!context()) return state.SkipWithError("no EGL");
-    engine::Layer* layer = sceneLayer();
-    engine::Director& director = engine::Director::shared();
-    for (auto _ : state) {
-        const float s = director.scaleX();
-        engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(
-            int(director.visibleSize().width * s), int(director.visibleSize().height * s),
-            engine::PixelFormat::RGBA8888, true));
-        layer->setScale(s);
-        target->beginWithClear(0, 0, 0, 0);
-        layer->visit();
-        target->end();
-        layer->setScale(1);
-        engine::RefPtr<engine::Image> image(target->newImage(true));
-        engine::TextureCache::shared().removeTextureForKey("plain");
-        benchmark::DoNotOptimize(engine::TextureCache::shared().addImage(image.get(), "plain"));
-    }
-    engine::TextureCache::shared().removeTextureForKey("plain");
-    layer->release();
-}
-BENCHMARK(BM_CaptureScreenPlainPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureStreet)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLastScreenShot(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no EGL");
