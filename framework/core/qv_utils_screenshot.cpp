@@ -19,16 +19,15 @@ namespace {
 
 engine::Image* s_lastImage = nullptr;  // retained
 std::string s_lastFile;
-// The off-screen targets of the captures, two of one size taken in turn: making a frame buffer
-// costs more than drawing the scene into it, and the last capture's target is the published
-// texture itself (no second upload), so the next capture draws into the other one. Never freed
-// (they may outlive the GL context at exit).
+// The off-screen targets of the captures, two of one size: making a frame buffer costs more
+// than drawing the scene into it, and the last capture's target is the published texture itself
+// (no second upload), so a capture draws into the other one. Never freed (they may outlive the
+// GL context at exit).
 engine::RenderTexture* s_captureTargets[2] = {nullptr, nullptr};
-int s_lastTarget = 1;
+const engine::RenderTexture* s_publishedTarget = nullptr;
 
 engine::RenderTexture* captureTarget(int width, int height) {
-    const int next = 1 - s_lastTarget;
-    engine::RenderTexture*& slot = s_captureTargets[next];
+    engine::RenderTexture*& slot = s_captureTargets[s_captureTargets[0] == s_publishedTarget ? 1 : 0];
     if (!slot || slot->pixelWidth() != width || slot->pixelHeight() != height) {
         engine::RenderTexture* target =
             engine::RenderTexture::create(width, height, engine::PixelFormat::RGBA8888, true);
@@ -39,7 +38,6 @@ engine::RenderTexture* captureTarget(int width, int height) {
         if (slot) slot->release();
         slot = target;
     }
-    s_lastTarget = next;
     return slot;
 }
 
@@ -52,11 +50,12 @@ engine::Texture* publish(engine::Image* image) {
 
 // The capture's own target texture becomes the published one; the read-back picture is kept for
 // saving and for making the texture again once freed.
-engine::Texture* publish(engine::Image* image, engine::Texture* drawn) {
+engine::Texture* publish(engine::Image* image, const engine::RenderTexture* target) {
     QVUtils::releaseLastScreenShot();
     s_lastImage = image;
     s_lastImage->retain();
-    return engine::TextureCache::shared().addTexture(drawn, QVUtils::kScreenShotKey);
+    s_publishedTarget = target;
+    return engine::TextureCache::shared().addTexture(target->texture(), QVUtils::kScreenShotKey);
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ engine::Texture* QVUtils::captureScreen(engine::Node* node, engine::Rect rect, b
         QV_LOG("captureScreen", "nothing captured");
         return nullptr;
     }
-    return publish(image, target->texture());
+    return publish(image, target);
 }
 
 engine::Texture* QVUtils::captureScreenFromRender(engine::RenderTexture* render) {

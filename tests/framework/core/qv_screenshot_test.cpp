@@ -104,10 +104,14 @@ TEST_F(Screenshot, ThePublishedTextureShowsThePictureTheRightWayUp) {
     engine::ColorLayer* upper = engine::ColorLayer::create({255, 0, 0, 255}, 768, 512);
     upper->setPosition(engine::Point(0, 512));
     picture->addChild(upper);
+    engine::Texture* previous = nullptr;
     for (int capture = 1; capture <= 3; ++capture) {
         SCOPED_TRACE(capture);
         engine::Texture* texture = QVUtils::captureScreen(picture.get(), true);
         ASSERT_NE(texture, nullptr);
+        // Never drawn into the texture that was on show.
+        EXPECT_NE(texture, previous);
+        previous = texture;
         const engine::Image* image = QVUtils::getLastScreenShotImage();
         EXPECT_EQ(pixelOf(image, 360, 100), (Color4B{255, 0, 0, 255}));  // row 0 is the top
         EXPECT_EQ(pixelOf(image, 360, 1180), (Color4B{0, 0, 255, 255}));
