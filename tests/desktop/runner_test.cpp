@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/script.h"
@@ -62,6 +64,23 @@ class RunnerTest : public ::testing::Test {
         int status = pclose(pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
+    }
+
+    // The long end-to-end runs are independent processes: they play side by side, a few at a time,
+    // and answer in the order asked.
+    std::vector<Outcome> runAll(const std::vector<std::string>& arguments) {
+        std::vector<Outcome> outcomes(arguments.size());
+        const size_t workers =
+            std::min<size_t>(arguments.size(), std::max(2u, std::thread::hardware_concurrency() / 2));
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (size_t w = 0; w < workers; ++w) {
+            threads.emplace_back([&] {
+                for (size_t i; (i = next++) < arguments.size();) outcomes[i] = run(arguments[i]);
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        return outcomes;
     }
 
     // Runs glimora headless with Mesa's own rasteriser threads (as a player's machine runs it) and
@@ -275,8 +294,10 @@ TEST_F(RunnerTest, TheSameSeedAndStartTimeReplayTheTourByteForByte) {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const std::string fixed = " --seed 99 --start-time 1767268800 --size 384x512";
-    Outcome first = run("--tour --out " + (folder_ / "a").string() + fixed);
-    Outcome second = run("--tour --out " + (folder_ / "b").string() + fixed);
+    std::vector<Outcome> both = runAll({"--tour --out " + (folder_ / "a").string() + fixed,
+                                        "--tour --out " + (folder_ / "b").string() + fixed});
+    const Outcome& first = both[0];
+    const Outcome& second = both[1];
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
     int compared = 0;
@@ -291,10 +312,14 @@ TEST_F(RunnerTest, TheSameSeedAndStartTimeReplayTheTourByteForByte) {
 
 TEST_F(RunnerTest, TourMeetsEveryCheckAtThreeShapes) {
     // The 4:3 design shape, and the tall phones whose title uses the narrow layout.
-    for (const char* size : {"768x1024", "720x1280", "1080x2340"}) {
-        Outcome r = run(std::string("--tour --size ") + size + " --out " + (folder_ / size).string());
-        EXPECT_EQ(r.status, 0) << size << "\n" << r.output;
-        EXPECT_TRUE(everyCheckMet(r.output)) << size << "\n" << r.output;
+    const std::vector<std::string> sizes = {"768x1024", "720x1280", "1080x2340"};
+    std::vector<std::string> arguments;
+    for (const std::string& size : sizes)
+        arguments.push_back("--tour --size " + size + " --out " + (folder_ / size).string());
+    std::vector<Outcome> outcomes = runAll(arguments);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].status, 0) << sizes[i] << "\n" << outcomes[i].output;
+        EXPECT_TRUE(everyCheckMet(outcomes[i].output)) << sizes[i] << "\n" << outcomes[i].output;
     }
 }
 
@@ -326,7 +351,13 @@ TEST_F(RunnerTest, SceneScripts) {
         if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
     std::sort(scripts.begin(), scripts.end());
     ASSERT_FALSE(scripts.empty()) << "no scripts in " << folder;
-    int played = 0;
+    struct Play {
+        fs::path script;
+        std::string shape;
+        fs::path out;
+    };
+    std::vector<Play> plays;
+    std::vector<std::string> arguments;
     for (const fs::path& script : scripts) {
         runner::ParseResult parsed = runner::readScriptFile(script.string());
         ASSERT_TRUE(parsed.ok) << parsed.error;
@@ -335,17 +366,24 @@ TEST_F(RunnerTest, SceneScripts) {
         for (const runner::ScreenSize& size : sizes) {
             std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
             fs::path out = folder_ / (script.stem().string() + "-" + shape);
-            Outcome r = run("--script " + script.string() + " --size " + shape + " --out " + out.string() +
-                            " --start-time " + std::to_string(runner::kTourStartSeconds) + " --seed 1");
-            EXPECT_EQ(r.status, 0) << script.filename() << " at " << shape << "\n" << r.output;
-            EXPECT_EQ(r.output.find("colour miss"), std::string::npos)
-                << script.filename() << " at " << shape;
-            EXPECT_EQ(r.output.find("target missing"), std::string::npos)
-                << script.filename() << " at " << shape;
-            if (script.stem() == "photos") expectOneAlbumPhoto(out);
-            ++played;
-            fs::remove_all(out);
+            plays.push_back({script, shape, out});
+            arguments.push_back("--script " + script.string() + " --size " + shape + " --out " +
+                                out.string() + " --start-time " + std::to_string(runner::kTourStartSeconds) +
+                                " --seed 1");
         }
+    }
+    std::vector<Outcome> outcomes = runAll(arguments);
+    const int played = int(plays.size());
+    for (size_t i = 0; i < plays.size(); ++i) {
+        const Play& play = plays[i];
+        const Outcome& r = outcomes[i];
+        EXPECT_EQ(r.status, 0) << play.script.filename() << " at " << play.shape << "\n" << r.output;
+        EXPECT_EQ(r.output.find("colour miss"), std::string::npos)
+            << play.script.filename() << " at " << play.shape;
+        EXPECT_EQ(r.output.find("target missing"), std::string::npos)
+            << play.script.filename() << " at " << play.shape;
+        if (play.script.stem() == "photos") expectOneAlbumPhoto(play.out);
+        fs::remove_all(play.out);
     }
     std::printf("scene scripts: %d runs of %zu scripts\n", played, scripts.size());
 }
