@@ -8,6 +8,7 @@
 #include "framework/core/QVStore.h"
 #include "game/shell/Progress.h"
 #include "game/shell/SceneState.h"
+#include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/nodes/scene.h"
 #include "shell_fixture.h"
@@ -149,6 +150,7 @@ TEST_F(DailyBonusTest, OverSalonDutyShowsNothing) {
 
 TEST_F(DailyBonusTest, GameDutyOkGoesToTheGirlsRoomThroughTheRouter) {
     engine::Scene* scene = runScene();
+    const engine::RefPtr<engine::Scene> kept(scene);  // compared below, after the router replaced it
     DailyBonus* panel = DailyBonus::create(0, false, 2);
     ASSERT_NE(panel, nullptr);
     panel->show(scene, 5, false, 2);

@@ -7,6 +7,7 @@
 #include "game/shell/PBase.h"
 #include "game/shell/PrizeScene.h"
 #include "game/shell/Progress.h"
+#include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/nodes/scene.h"
 #include "shell_fixture.h"
@@ -92,6 +93,7 @@ TEST_F(PBaseTaskTest, TaskIsMarkedOnlyForTheDaysKindAndOnlyOnce) {
 TEST_F(PBaseTaskTest, CompleteDialogOnATallScreenLeadsToAOnePrizeVisit) {
     engine::Scene* title = launched(1080, 2340);
     ASSERT_NE(title, nullptr);
+    const engine::RefPtr<engine::Scene> kept(title);  // compared below, after the router replaced it
     PBase::showTaskComplete(title, 2000);
     EXPECT_TRUE(played("sound/taskComplete.mp3"));
     JXModalDialog* dialog = dialogOn(title);
