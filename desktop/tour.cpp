@@ -100,7 +100,7 @@ const std::vector<TourStep>& tourSteps() {
         // The show stage on the school street (its backdrop chosen as the street's backdrop dialog
         // chooses it): the tree stamps the shared throttle as it is built, so the stage is given
         // 3 s before the friend menu is used.
-        {"show", "0.1 backdrop 1\n0.1 goto 10\n2.9 expect-node tree 3C8C3C 10", 3.0},
+        {"show", "0.1 backdrop 1\n0.1 goto 10\n2.9 expect-node tree 0 -100 3C8C3C 10", 3.0},
         // The phone calls friend 2, who stands beside the girl (tag 222) in his top.
         {"show-friend",
          "0.1 tap-node tag:1001\n1.2 tap-node call002\n2.4 expect-node tag:222 72 394 CBEB75 10", 2.5},
