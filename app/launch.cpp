@@ -22,6 +22,10 @@ void gotoScene(int number) {
     Middle::goTo(number);
 }
 
+void chooseShowBackdrop(int backdrop) {
+    g_flagShow = backdrop;
+}
+
 void installLaunch() {
     GameApp::installHostHooks([] { engine::GLRenderer::install(); });
 }

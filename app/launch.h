@@ -18,5 +18,7 @@ bool useHostFolders(const std::string& writableFolder, const std::string& assetL
 void installLaunch();
 // Shows scene `number` through the router, as a scene's button does (its 0.5 s fade included).
 void gotoScene(int number);
+// The show stage's backdrop for its next entry (0 a random one), as the backdrop dialog sets it.
+void chooseShowBackdrop(int backdrop);
 
 }  // namespace app

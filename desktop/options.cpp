@@ -172,6 +172,7 @@ std::string usage(const char* program) {
         "  TIME down|move|up|cancel FINGER X Y    TIME tap X Y    TIME drag X1 Y1 X2 Y2 SECONDS\n"
         "  TIME back | menu | pause | resume | lose-context | quit    TIME shot NAME\n"
         "  TIME goto N   scene N through the router, as a button goes there\n"
+        "  TIME backdrop N   the show stage's next backdrop (1-4; 0 random), as its dialog sets it\n"
         "  TIME expect X Y RRGGBB [TOLERANCE]   the screen's colour there (a miss fails the run)\n"
         "On a widget found by its layout name (or tag:N for a node's tag) in the running scene, DX DY\n"
         "moving the point from its centre in the widget's own points (a missing name fails the run):\n"

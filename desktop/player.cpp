@@ -137,6 +137,9 @@ bool Player::sendInputsDue(double now) {
             case EventKind::Goto:
                 app::gotoScene(e.scene);
                 break;
+            case EventKind::Backdrop:
+                app::chooseShowBackdrop(e.scene);
+                break;
             case EventKind::Quit:
                 report_.quit = true;
                 return false;

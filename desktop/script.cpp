@@ -34,6 +34,7 @@ constexpr KindName kKinds[] = {
     {EventKind::Expect, "expect", 0},
     {EventKind::Quit, "quit", 0},
     {EventKind::Goto, "goto", 1},
+    {EventKind::Backdrop, "backdrop", 1},
 };
 
 // Keeps the script's times and coordinates sane: beyond these a typo is the likelier story.
@@ -41,6 +42,7 @@ constexpr double kMaxTimeSeconds = 24 * 3600;
 constexpr float kMaxCoordinate = 100000;
 constexpr int kMaxFinger = 1000;
 constexpr int kMaxScene = 1000;
+constexpr int kShowBackdrops = 4;
 
 bool readNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
@@ -361,6 +363,11 @@ ParseResult parseScript(const std::string& text) {
                     return fail("a scene is a whole number 0 to 1000");
                 e.scene = int(numbers[0]);
             }
+            if (e.kind == EventKind::Backdrop) {
+                if (numbers[0] != std::floor(numbers[0]) || numbers[0] < 0 || numbers[0] > kShowBackdrops)
+                    return fail("a backdrop is a whole number 0 to 4");
+                e.scene = int(numbers[0]);
+            }
         }
         result.events.push_back(e);
     }
@@ -430,6 +437,7 @@ std::string writeScript(const std::vector<Event>& events) {
                 out += ' ' + std::to_string(e.finger) + ' ' + exactText(e.x) + ' ' + exactText(e.y);
                 break;
             case EventKind::Goto:
+            case EventKind::Backdrop:
                 out += ' ' + std::to_string(e.scene);
                 break;
             case EventKind::Shot:

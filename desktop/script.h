@@ -29,6 +29,8 @@
 // A name that is not in the running scene when its line plays fails the run.
 //   quit                           ends the run
 //   goto N                         scene N through the router, as a scene's button goes there
+//   backdrop N                     the show stage's backdrop N (1 to 4, 0 a random one) for its
+//                                  next entry, as the backdrop dialog chooses it
 // Events of one time keep their order; touches of one kind at one time reach the game together
 // (two "down" lines make a two-finger touch).
 #pragma once
@@ -51,7 +53,8 @@ enum class EventKind {
     Shot,
     Expect,
     Quit,
-    Goto
+    Goto,
+    Backdrop
 };
 
 // Which script line a touch on a named widget came from: the line its first event writes back.
@@ -73,7 +76,7 @@ struct Event {
     NodeGesture gesture = NodeGesture::None;  // on the down of a widget touch
     float byX = 0, byY = 0;                   // drag-node: the drag's length
     double seconds = 0;                       // drag-node: the drag's duration
-    int scene = 0;                            // goto
+    int scene = 0;                            // goto: the scene; backdrop: the backdrop
 
     bool operator==(const Event& o) const {
         return time == o.time && kind == o.kind && finger == o.finger && x == o.x && y == o.y &&

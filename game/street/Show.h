@@ -54,6 +54,22 @@ class Show : public engine::Layer {
     static constexpr float kBlinkWaitSeconds = 3.0f;
     static constexpr float kBlinkClosedSeconds = 0.2f;
     static constexpr int kArCameraTag = 112;
+    static constexpr int kDateShadeTag = 300;
+    static constexpr int kDateLayoutTag = 301;
+    static constexpr int kDateShadeZ = 2000;
+    static constexpr int kDateLayoutZ = 2100;
+    static constexpr int kDateResultZ = 3000;
+    static constexpr int kDateBackPriority = -300;
+    static constexpr int kTopicPriority = -301;
+    static constexpr int kDateOkPriority = -310;
+    static constexpr float kAnswerDelaySeconds = 1.5f;
+    static constexpr float kResultDelaySeconds = 5.0f;
+    static constexpr float kFaceSeconds = 8.0f;
+    static constexpr float kClosingVoiceDelaySeconds = 1.0f;
+    static constexpr float kMoodBubbleSeconds = 3.0f;
+    static constexpr const char* kDateLayout = "Json/takeWithShow.json";
+    static constexpr const char* kDateResultLayout = "Json/talkFinish.json";
+    static constexpr const char* kMoodBubblePicture = "date/talk/talk001.png";
     enum MenuTag : int {
         kTagMail = 102,
         kTagPhotoUpload = 104,
@@ -165,8 +181,12 @@ class Show : public engine::Layer {
     int m_modelTapCount = 0;
     int m_friendSpeakToggle = 1;
     bool m_boyButtonHere = false;  // the dormant boy-friend button's next step is "away" once set
-    int m_chooseCount = 0;
+    int m_chooseCount = 0;         // 1 while the cards are up, 2 once the result is shown
     int m_resultMood = 0;
+    float m_popDelay = 0;  // the next card's pop-in delay
+    int m_girlSavedZ = kModelZ;
+    engine::Point m_friendSavedAt;
+    int m_friendSavedZ = 0;
     engine::Array* m_topicCards = nullptr;  // retained until the exit hook
     QVSprite* m_leadModel = nullptr;
     QVSprite* m_closedEye = nullptr;
@@ -203,6 +223,7 @@ class Show : public engine::Layer {
 
   private:
     void buildFriend(bool girl);
+    QVLayerJson* dateLayout() const;
     // Places a garment picture on the friend's body at its layout placeholder.
     QVSprite* placeFriendGarment(const char* key, int n, QVSprite** slot);
     void hideMenus();

@@ -50,6 +50,11 @@ TEST(Script, WrittenEventsReadBackExactly) {
         expect(3, 384, 512.5f, 0xA0C0E0, 24),
         expect(3, 0, 0, 0x000000, 0),
         gotoScene(4, 2),
+        [] {
+            Event e = gotoScene(4, 4);
+            e.kind = EventKind::Backdrop;
+            return e;
+        }(),
         key(86400, EventKind::Quit),
     };
     runner::ParseResult back = runner::parseScript(runner::writeScript(events));
@@ -116,6 +121,7 @@ TEST(Script, RefusesMalformedLinesNamingTheLine) {
         {"1 goto", "line 1: goto takes 1 arguments"},
         {"1 goto 2.5", "line 1: a scene is a whole number 0 to 1000"},
         {"1 goto -1", "line 1: a scene is a whole number 0 to 1000"},
+        {"1 backdrop 5", "line 1: a backdrop is a whole number 0 to 4"},
         {"1 tap 1 nan", "line 1: bad number \"nan\""},
         {"1 tap 1 1e9", "line 1: bad number \"1e9\""},
         {"1 drag 0 0 1 1 -1", "line 1: drag lasts 0 to 60 seconds"},
