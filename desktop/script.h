@@ -8,10 +8,10 @@
 // Coordinates are design points: the game's window (768 x 1024), origin at its lower left, so
 // that a script plays the same at every screen size. The game fits its layouts to the screen's
 // shape, so what has a name is better found by it: NAME is a widget's name in a layout of the
-// running scene, or "tag:N" for a node by its tag; DX DY (default 0 0) move the point from the
-// widget's centre in the widget's own points.
-// A first line "# size WxH [WxH...]" names the screen sizes the script was written for; the first
-// is played when the command line gives none.
+// running scene, "tag:N" for a node by its tag, or "file:PATH" for a picture by its file (a list's
+// thumbnail, a bar's button: pictures made in code have no layout name); DX DY (default 0 0) move the point
+// from the widget's centre in the widget's own points. A first line "# size WxH [WxH...]" names the screen
+// sizes the script was written for; the first is played when the command line gives none.
 //   down ID X Y | move ID X Y | up ID X Y | cancel ID X Y   one finger (ID: any small integer)
 //   tap X Y                        finger 0 down, and up kTapSeconds later
 //   drag X1 Y1 X2 Y2 SECONDS       finger 0 down, moving every frame, up at the end

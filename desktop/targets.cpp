@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "framework/content/QVLayerJson.h"
+#include "framework/core/QVSprite.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/node.h"
 #include "platform/engine/nodes/scene.h"
@@ -38,9 +39,22 @@ bool shownInTree(const engine::Node* node) {
     return true;
 }
 
+// "file:PATH": a picture made in code, a list's thumbnail or a bar's button, has no layout name.
+constexpr const char* kFilePrefix = "file:";
+constexpr std::size_t kFilePrefixLength = 5;
+
+bool readFile(const std::string& name, std::string& file) {
+    if (name.compare(0, kFilePrefixLength, kFilePrefix) != 0 || name.size() == kFilePrefixLength)
+        return false;
+    file = name.substr(kFilePrefixLength);
+    return true;
+}
+
 struct Search {
     bool byTag = false;
     int tag = 0;
+    bool byFile = false;
+    std::string file;
     const std::string* key = nullptr;
     engine::Node* lastShown = nullptr;
     engine::Node* last = nullptr;
@@ -58,6 +72,9 @@ struct Search {
         for (; i < children.size() && children[i]->zOrder() < 0; ++i) visit(children[i]);
         if (byTag) {
             if (node->tag() == tag) consider(node);
+        } else if (byFile) {
+            auto* sprite = dynamic_cast<QVSprite*>(node);
+            if (sprite && sprite->getSpriteFileName() == file) consider(node);
         } else if (auto* layout = dynamic_cast<QVLayerJson*>(node)) {
             consider(layout->getSubNodeByKey(*key));
         }
@@ -73,6 +90,8 @@ engine::Node* findTarget(const engine::Node* root, const std::string& name) {
     search.key = &name;
     if (name.compare(0, 4, "tag:") == 0 && !readTag(name, search.tag)) return nullptr;
     search.byTag = name.compare(0, 4, "tag:") == 0;
+    if (name.compare(0, kFilePrefixLength, kFilePrefix) == 0 && !readFile(name, search.file)) return nullptr;
+    search.byFile = !search.file.empty();
     search.visit(const_cast<engine::Node*>(root));
     return search.lastShown ? search.lastShown : search.last;
 }
@@ -82,7 +101,9 @@ bool targetPoint(const engine::Node* root, const std::string& name, float dx, fl
     engine::Node* node = findTarget(root, name);
     if (!node) {
         std::string what =
-            name.compare(0, 4, "tag:") == 0 ? "no node with " + name : "no widget \"" + name + "\"";
+            name.compare(0, 4, "tag:") == 0 || name.compare(0, kFilePrefixLength, kFilePrefix) == 0
+                ? "no node with " + name
+                : "no widget \"" + name + "\"";
         error = what + " in " + (root ? sceneName(root) : std::string("(no scene)"));
         return false;
     }

@@ -1,7 +1,8 @@
 // Finds what a script names in the running scene: a widget by its name in one of the scene's
-// layouts, or a node by its tag ("tag:N"), and maps a point of it to design points through the
-// node's own transform. That is what lets one script play at every screen shape, where the game
-// picks another layout or scales it. Depends on the node tree and the layout layer's registry.
+// layouts, a node by its tag ("tag:N") or a picture by its file ("file:PATH"), and maps a point of
+// it to design points through the node's own transform. That is what lets one script play at every screen
+// shape, where the game picks another layout or scales it. Depends on the node tree and the layout layer's
+// registry.
 #pragma once
 
 #include <string>

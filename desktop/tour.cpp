@@ -118,6 +118,46 @@ const std::vector<TourStep>& tourSteps() {
          "tree D8A888 10",
          7.0},
         {"show-street", "0.1 tap-node tag:127\n2.9 expect-node tag:301 EB7577 10", 3.0},
+        // The phone calls girl 3 into her room: the phone rings beside the lead girl's face while
+        // the caller, the girl and the friend speak in turn. Her body (3) wears its default top 3.
+        {"girl-room",
+         "0.1 tap-node tag:301\n1.4 tap-node call003\n7.5 expect-node on 0 -70 40A040 10\n"
+         "7.5 expect-node file:girlFriend/waist/waist/003.png 0 -80 E0D23C 10",
+         8.0},
+        // Her tops: item 3 is not won yet, so its lock opens the win-it dialog, whose button leads
+        // to the street's task board.
+        {"win-it",
+         "0.1 tap-node file:girlFriend/button/001.png\n"
+         "1.3 tap-node file:girlFriend/waist/waistThumb/003.png 30 0\n"
+         "2.4 expect-node button1 -90 0 E04080 10\n"
+         "2.5 tap-node button1",
+         4.0},
+        // Task 3 on the board dresses a friend for the show: its explanation's OK opens the phone,
+        // boy 2 comes into his room and puts on top 2.
+        {"boy-room",
+         "0.5 tap-node task_003\n1.5 tap-node ok\n3.0 tap-node call002\n"
+         "6.0 tap-node file:boyFriend/button/001.png\n"
+         "7.3 tap-node file:boyFriend/waist/waistThumb/002.png 30 0\n"
+         "8.4 expect-node file:boyFriend/waist/waist/002.png 0 -80 E0903C 10",
+         8.5},
+        // Next: he is not on the stage yet, so the backdrop choice comes first; the dining hall's
+        // stage shows him in top 2.
+        {"boy-next",
+         "0.1 tap-node tag:127\n1.0 tap-node showScene001\n"
+         "3.9 expect-node file:boyFriend/waist/waist/002.png 0 -80 E0903C 10",
+         4.0},
+        // Task 3 is done: the stage's street button leads to the street, which says so; its OK
+        // opens the prize scene.
+        {"prize", "0.1 tap-node tag:127\n3.0 tap-node ok", 4.5},
+        // The box opens, the prize flies to its slot and the way back shows; back to the street.
+        {"prize-open", "0.5 tap-node prizeBox\n5.5 tap-node backButton", 7.0},
+        // Task 2, the dress-up task: the board, its explanation's OK, the room in task mode; the
+        // finish button, then the task's own back button to the street.
+        {"dress-task",
+         "0.1 tap-node tag:300\n1.5 tap-node task_002\n2.5 tap-node ok\n"
+         "5.0 tap-node file:games/game004/button.png\n"
+         "6.5 tap-node button1\n7.5 tap-node file:button/back.png",
+         9.5},
     };
     return steps;
 }

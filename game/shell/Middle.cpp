@@ -14,6 +14,7 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/PrizeScene.h"
 #include "game/shell/Welcome.h"
+#include "game/street/FriendRoom.h"
 #include "game/street/Show.h"
 #include "game/street/Street.h"
 #include "platform/engine/actions/instant_actions.h"
@@ -40,11 +41,18 @@ constexpr MusicRow kMusicRows[] = {
 // The scenes built so far, by number. A scene joins this list once it exists.
 std::map<int, Middle::SceneFactory> builtInScenes() {
     return {
-        {kNextSceneWelcome, &Welcome::scene},  {kNextSceneStreet, &Street::scene},
-        {kNextSceneSpa, &Spa::scene},          {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
-        {kNextSceneDressUp, &DressUp::scene},  {kNextSceneShow, &Show::scene},
-        {kNextScenePrize, &PrizeScene::scene}, {kNextSceneGame001, &Game001::scene},
-        {kNextSceneGame003, &Game003::scene},  {kNextSceneGame002, &Game002::scene},
+        {kNextSceneWelcome, &Welcome::scene},
+        {kNextSceneStreet, &Street::scene},
+        {kNextSceneSpa, &Spa::scene},
+        {kNextSceneMakeUp, [] { return MakeUp::scene(nullptr); }},
+        {kNextSceneDressUp, &DressUp::scene},
+        {kNextSceneShow, &Show::scene},
+        {kNextScenePrize, &PrizeScene::scene},
+        {kNextSceneGame001, &Game001::scene},
+        {kNextSceneGame003, &Game003::scene},
+        {kNextSceneGame002, &Game002::scene},
+        {kNextSceneBoyFriend, &BoyFriend::scene},
+        {kNextSceneGirlFriend, &GirlFriend::scene},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "game/street/FriendOutfit.h"
 
+#include "framework/content/QVLayerJson.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVUtils.h"
 #include "framework/core/qv_log.h"
@@ -148,6 +149,131 @@ QVSprite* place(const Table& table, Category category, int n, QVSprite* body, QV
     garment->setPosition(placeholder->position());
     body->addChild(garment, z);
     return garment;
+}
+
+// ---- the dressing rooms ---------------------------------------------------------------------------
+
+engine::Point roomOffset(const Table& table, Category category) {
+    if (table.sex != Sex::Boy) return engine::Point(0, 0);
+    switch (category) {
+        case kWaist:
+            return engine::Point(0.2f, 1.3f);
+        case kPants:
+            return engine::Point(0, -1.2f);
+        case kCoat:
+            return engine::Point(0, 2);
+        case kStockings:
+            return engine::Point(-0.5f, 0.8f);
+        default:
+            return engine::Point(0, 0);
+    }
+}
+
+bool roomStoresWorn(const Table& table, Category category) {
+    return table.sex == Sex::Boy || category == kWaist;
+}
+
+void RoomFigure::attach(const Table& table, QVLayerJson* layout, QVSprite* body, QVSprite* hand) {
+    m_table = &table;
+    m_layout = layout;
+    m_body = body;
+    m_hand = table.sex == Sex::Girl ? hand : nullptr;
+    for (QVSprite*& sprite : m_worn) sprite = nullptr;
+}
+
+QVSprite* RoomFigure::worn(Category category) const {
+    return category >= 0 && category < kCategoryCount ? m_worn[category] : nullptr;
+}
+
+QVSprite* RoomFigure::placeholder(Category category) const {
+    return m_layout ? m_layout->getSubSpriteByKey(wordOf(category)) : nullptr;
+}
+
+void RoomFigure::takeOff(Category category) {
+    if (category < 0 || category >= kCategoryCount || !m_worn[category]) return;
+    m_worn[category]->removeFromParent(true);
+    m_worn[category] = nullptr;
+}
+
+void RoomFigure::store(Category category, int n) {
+    if (!m_table || !roomStoresWorn(*m_table, category)) return;
+    if (const CategoryRow* row = rowOf(*m_table, category)) *row->global = n;
+}
+
+QVSprite* RoomFigure::put(Category category, int n) {
+    QVSprite* mark = placeholder(category);
+    if (!mark || !m_body || !m_table) {
+        QV_LOG("RoomFigure::put", wordOf(category));
+        return nullptr;
+    }
+    mark->setVisible(false);
+    int z = mark->zOrder();
+    if (category == kProp && n == kPropOnHand && m_hand) z = m_hand->zOrder() + 1;
+    QVSprite* garment = place(*m_table, category, n, m_body, mark, z);
+    if (!garment) return nullptr;
+    if (category == kStockings) {
+        mark->saveCurrentPosition();
+        garment->setPosition(mark->getSavedPosition());
+    }
+    garment->setPosition(garment->position() + roomOffset(*m_table, category));
+    if (category == kNecklace && m_table->sex == Sex::Boy) {
+        garment->setScaleX(mark->scaleX());
+        garment->setScaleY(mark->scaleY());
+    }
+    m_worn[category] = garment;
+    return garment;
+}
+
+void RoomFigure::wear(Category category, int n) {
+    if (!m_table || !rowOf(*m_table, category)) return;
+    store(category, n);
+    switch (category) {
+        case kCoat:
+            if (QVSprite* mark = placeholder(kCoat)) mark->setVisible(false);
+            takeOff(kCoat);
+            if (n >= 1) put(kCoat, n);
+            return;
+        case kDress:
+            if (QVSprite* mark = placeholder(kDress)) mark->setVisible(false);
+            if (n < 1) return;
+            takeOff(kDress);
+            takeOff(kWaist);
+            takeOff(kPants);
+            put(kDress, n);
+            return;
+        case kWaist: {
+            takeOff(kWaist);
+            put(kWaist, n);
+            if (m_worn[kDress]) {
+                takeOff(kDress);
+                if (const CategoryRow* dress = rowOf(*m_table, kDress)) *dress->global = 0;
+            }
+            if (!m_worn[kPants]) {
+                const CategoryRow* pants = rowOf(*m_table, kPants);
+                const int stored = pants ? *pants->global : 0;
+                wear(kPants, stored != 0 ? stored : 1);
+            }
+            return;
+        }
+        case kPants: {
+            const CategoryRow* top = rowOf(*m_table, kWaist);
+            if (top && *top->global != 0) {
+                takeOff(kWaist);
+                put(kWaist, *top->global);
+            }
+            takeOff(kPants);
+            put(kPants, n);
+            if (m_worn[kDress]) {
+                takeOff(kDress);
+                if (const CategoryRow* dress = rowOf(*m_table, kDress)) *dress->global = 0;
+            }
+            return;
+        }
+        default:
+            takeOff(category);
+            put(category, n);
+            return;
+    }
 }
 
 }  // namespace FriendOutfit

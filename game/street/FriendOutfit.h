@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/engine/math/geometry.h"
+
 class QVLayerJson;
 class QVSprite;
 
@@ -92,5 +94,46 @@ void loadBody(const Table& table, int body, QVSprite* bodySprite, QVSprite* hair
 // A new garment sprite with picture `n` of `category`, added to `body` at `z` and placed where
 // `placeholder` stands. Null (and one log line) when the picture cannot be made.
 QVSprite* place(const Table& table, Category category, int n, QVSprite* body, QVSprite* placeholder, int z);
+
+// ---- the dressing rooms ---------------------------------------------------------------------------
+// The rooms dress the body a little differently from the stage: the boy's room nudges a few
+// garments off their placeholders and stores every garment it puts on, the girl's room places
+// everything exactly and stores only the top of its own accord (a pick stores the rest).
+
+// The boy's nudge for a category; (0, 0) for the girl and for the other categories.
+engine::Point roomOffset(const Table& table, Category category);
+// Whether putting the garment on in a room writes its number into the outfit global.
+bool roomStoresWorn(const Table& table, Category category);
+
+// The friend's figure in a dressing room: the layout's body with one garment sprite per category,
+// all children of the body. The layout's placeholders stay hidden and only lend their position and
+// z-order. Top, trousers and dress exclude one another as a wardrobe does: a top or trousers takes
+// the dress off and brings its partner, a dress takes both off (their globals keep their numbers).
+class RoomFigure {
+  public:
+    static constexpr int kPropOnHand = 4;  // the girl's prop held in front of her hand
+
+    // Forgets every garment sprite (they die with the body).
+    void attach(const Table& table, QVLayerJson* layout, QVSprite* body, QVSprite* hand);
+    // Puts garment `n` of `category` on as the room does; a category the sex does not wear (the
+    // boy's dress) is left alone, and a coat or dress below 1 only takes the old one off.
+    void wear(Category category, int n);
+    // Takes the category's garment off (with cleanup).
+    void takeOff(Category category);
+    QVSprite* worn(Category category) const;
+    QVSprite* body() const { return m_body; }
+
+  private:
+    // The common placement: hides the placeholder and adds a new sprite where it stands.
+    QVSprite* put(Category category, int n);
+    void store(Category category, int n);
+    QVSprite* placeholder(Category category) const;
+
+    const Table* m_table = nullptr;
+    QVLayerJson* m_layout = nullptr;
+    QVSprite* m_body = nullptr;
+    QVSprite* m_hand = nullptr;
+    QVSprite* m_worn[kCategoryCount] = {};
+};
 
 }  // namespace FriendOutfit

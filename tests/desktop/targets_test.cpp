@@ -6,6 +6,7 @@
 
 #include "desktop/targets.h"
 #include "framework/content/QVLayerJson.h"
+#include "framework/core/QVSprite.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/nodes/layer.h"
 #include "platform/engine/nodes/scene.h"
@@ -121,6 +122,27 @@ TEST_F(TargetsTest, TheShownCopyOnTopIsTheOneFound) {
     layout_->setVisible(false);
     EXPECT_EQ(runner::findTarget(engine::Director::shared().runningScene(), "box"),
               over->getSubNodeByKey("box"));
+}
+
+TEST_F(TargetsTest, APictureMadeInCodeIsFoundByItsFile) {
+    // Two thumbnails of one list share a folder; only the file tells them apart.
+    gltest::writeSolidPng(folder_, "thumbA.png", 10, 10, {255, 0, 0, 255});
+    gltest::writeSolidPng(folder_, "thumbB.png", 10, 10, {0, 255, 0, 255});
+    showAt(768, 1024);
+    engine::Node* scene = engine::Director::shared().runningScene();
+    QVSprite* a = QVSprite::create("thumbA.png");
+    QVSprite* b = QVSprite::create("thumbB.png");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    scene->addChild(a);
+    scene->addChild(b);
+    EXPECT_EQ(runner::findTarget(scene, "file:thumbB.png"), b);
+    EXPECT_EQ(runner::findTarget(scene, "file:thumbA.png"), a);
+    float px = 0, py = 0;
+    std::string error;
+    EXPECT_FALSE(screenPoint("file:thumbC.png", 0, 0, px, py, error));
+    EXPECT_EQ(error, "no node with file:thumbC.png in engine::Layer");
+    EXPECT_EQ(runner::findTarget(scene, "file:"), nullptr);
 }
 
 }  // namespace
