@@ -101,21 +101,24 @@ const std::vector<TourStep>& tourSteps() {
         // chooses it): the tree stamps the shared throttle as it is built, so the stage is given
         // 3 s before the friend menu is used.
         {"show", "0.1 backdrop 1\n0.1 goto 10\n2.9 expect-node tree 0 -100 3C8C3C 10", 3.0},
-        // The phone calls friend 2, who stands beside the girl (tag 222) in his top.
+        // The phone calls friend 2, who stands beside the girl in his top.
         {"show-friend",
-         "0.1 tap-node tag:1001\n1.2 tap-node call002\n2.4 expect-node tag:222 72 394 CBEB75 10", 2.5},
+         "0.1 tap-node tag:1001\n1.2 tap-node call002\n"
+         "2.4 expect-node file:boyFriend/waist/waist/001.png 0 -80 E03C3C 10",
+         2.5},
         // The date: three topic cards pop into their frames under the title.
         {"date",
          "0.1 tap-node tag:1003\n1.9 expect-node topicFrame001 -88 0 FFF0C8 10\n1.9 expect-node chooseTopic "
          "-180 0 C83C8C 10",
          2.0},
         // A card picked, the friend's answer, the result 5 s later; its OK lifts the date's shade
-        // and brings both figures back: the friend stands before the tree again, in his own
-        // colour. The mood bubble over him lies beyond the tallest phones' edge, so the show
-        // stage's script checks it; the street button leads back.
+        // and brings both figures back to the stage: the friend shows his top, and the stage's
+        // street button is no longer shaded. The mood bubble over him lies beyond the tallest phones' edge,
+        // so the show stage's script checks it; the street button leads back.
         {"date-result",
-         "0.1 tap-node topic001\n5.8 expect-node ok -60 0 3CA0E6 10\n5.9 tap-node ok\n6.5 expect-node "
-         "tree D8A888 10",
+         "0.1 tap-node topic001\n5.8 expect-node ok -60 0 3CA0E6 10\n5.9 tap-node ok\n"
+         "6.5 expect-node file:boyFriend/waist/waist/001.png 0 -80 E03C3C 10\n"
+         "6.5 expect-node tag:127 0 -25 EBEB75 10",
          7.0},
         {"show-street", "0.1 tap-node tag:127\n2.9 expect-node tag:301 EB7577 10", 3.0},
         // The phone calls girl 3 into her room: the phone rings beside the lead girl's face while

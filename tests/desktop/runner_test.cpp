@@ -36,6 +36,7 @@ struct Outcome {
 
 class RunnerTest : public ::testing::Test {
   protected:
+    static constexpr int kRasteriserThreads = 4;
     void SetUp() override {
         const char* program = std::getenv("GLIMORA_RUNNER");
         if (!program || !fs::exists(program))
@@ -55,8 +56,11 @@ class RunnerTest : public ::testing::Test {
     Outcome run(const std::string& arguments, const std::string& environment = "") {
         Outcome r;
         std::string mode = environment.empty() ? " --headless" : "";
-        std::string command =
-            environment + " " + program_ + mode + " --out " + folder_.string() + " " + arguments + " 2>&1";
+        // Mesa's rasteriser on a few threads of its own: a tour draws thousands of frames, and the
+        // pixels are the same however many threads draw them.
+        std::string command = "LP_NUM_THREADS=" + std::to_string(kRasteriserThreads) + " " + environment +
+                              " " + program_ + mode + " --out " + folder_.string() + " " + arguments +
+                              " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
         char buf[4096];
