@@ -5,52 +5,25 @@
 // GL figures end with a one-pixel read-back so the rasteriser has finished.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include "bench/support/game_launch.h"
+
 #include <string>
 
 #include "framework/content/QVScrollLayer.h"
 #include "game/makeover/DressUp.h"
-#include "game/shell/GameApp.h"
 #include "game/shell/SceneState.h"
-#include "platform/engine/base/log.h"
 #include "platform/engine/base/ref.h"
 #include "platform/engine/director/director.h"
-#include "platform/engine/gl/egl_context.h"
-#include "platform/engine/gl/gl.h"
-#include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/nodes/scene.h"
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/texture_cache.h"
-#include "platform/host/driver.h"
-#include "platform/host/recording_host.h"
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
 
-void finishFrame() {
-    uint8_t p[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    benchmark::DoNotOptimize(p[0]);
-}
-
-// The game launched once, as a phone's host does, on the demo pack.
-bool launched() {
-    static const bool ok = [] {
-        engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
-        const char* build = std::getenv("GLIMORA_BUILD_DIR");
-        engine::FileUtils::shared().setAssetRoot(std::string(build ? build : ".") + "/assets/");
-        static engine::EglContext* context = engine::EglContext::create(720, 1280).release();
-        if (!context || !host::recordingHost()) return false;
-        context->makeCurrent();
-        context->bindScreen();
-        engine::GLRenderer::install();
-        GameApp::installHostHooks();
-        host::rendererInit(720, 1280);
-        return engine::Director::shared().hasView();
-    }();
-    return ok;
-}
+using bench_support::finishFrame;
+using bench_support::launched;
 
 DressUp* show(engine::Scene* scene) {
     engine::Director& director = engine::Director::shared();

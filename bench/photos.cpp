@@ -1,7 +1,7 @@
 // What the photo path costs on a 720 × 1280 phone: capturing a scene of large pictures into a
-// screenshot (beside the plain path of a new target and a second upload each time), saving it as
-// JPEG and PNG, un-premultiplying a read-back against the plain per-channel float loop, and a
-// paint-bucket fill of a ring's inside.
+// screenshot (beside the plain path of a new target and a second upload each time) and the street
+// itself from the demo pack ($GLIMORA_BUILD_DIR/assets), saving it as JPEG and PNG, un-premultiplying a
+// read-back against the plain per-channel float loop, and a paint-bucket fill of a ring's inside.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,16 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/game_launch.h"
 #include "framework/core/QVGraphics.h"
 #include "framework/core/QVUtils.h"
+#include "game/shell/SceneState.h"
+#include "game/street/Street.h"
+#include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/director/director.h"
-#include "platform/engine/gl/egl_context.h"
 #include "platform/engine/gl/gl.h"
 #include "platform/engine/gl/gl_renderer.h"
 #include "platform/engine/gl/gl_state.h"
 #include "platform/engine/gl/texture.h"
 #include "platform/engine/nodes/layer.h"
+#include "platform/engine/nodes/scene.h"
 #include "platform/engine/nodes/render_texture.h"
 #include "platform/engine/nodes/sprite.h"
 #include "platform/engine/resources/image.h"
@@ -109,13 +113,9 @@ BENCHMARK(BM_FillColor)->Unit(benchmark::kMillisecond);
 
 // --- capture and save, on the software GL --------------------------------------------------------
 
-engine::EglContext* context() {
-    static engine::EglContext* ctx = engine::EglContext::create(kWidth, kHeight).release();
-    if (ctx) {
-        ctx->makeCurrent();
-        ctx->bindScreen();
-    }
-    return ctx;
+// The game launched on the software GL (one context for every capture benchmark here).
+bool context() {
+    return bench_support::launched();
 }
 
 // A stand-in for a scene: a backdrop and twenty large pictures over the design canvas.
@@ -153,28 +153,59 @@ void BM_CaptureScreen(benchmark::State& state) {
 BENCHMARK(BM_CaptureScreen)->Unit(benchmark::kMillisecond);
 
 // The same capture with a new target each time and the picture uploaded again as a texture.
+void plainCapture(engine::Node* node) {
+    engine::Director& director = engine::Director::shared();
+    const float s = director.scaleX();
+    engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(
+        int(director.visibleSize().width * s), int(director.visibleSize().height * s),
+        engine::PixelFormat::RGBA8888, true));
+    node->setScale(s);
+    target->beginWithClear(0, 0, 0, 0);
+    node->visit();
+    target->end();
+    node->setScale(1);
+    engine::RefPtr<engine::Image> image(target->newImage(true));
+    engine::TextureCache::shared().removeTextureForKey("plain");
+    benchmark::DoNotOptimize(engine::TextureCache::shared().addImage(image.get(), "plain"));
+}
+
 void BM_CaptureScreenPlainPath(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no EGL");
     engine::Layer* layer = sceneLayer();
-    engine::Director& director = engine::Director::shared();
-    for (auto _ : state) {
-        const float s = director.scaleX();
-        engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(
-            int(director.visibleSize().width * s), int(director.visibleSize().height * s),
-            engine::PixelFormat::RGBA8888, true));
-        layer->setScale(s);
-        target->beginWithClear(0, 0, 0, 0);
-        layer->visit();
-        target->end();
-        layer->setScale(1);
-        engine::RefPtr<engine::Image> image(target->newImage(true));
-        engine::TextureCache::shared().removeTextureForKey("plain");
-        benchmark::DoNotOptimize(engine::TextureCache::shared().addImage(image.get(), "plain"));
-    }
+    for (auto _ : state) plainCapture(layer);
     engine::TextureCache::shared().removeTextureForKey("plain");
     layer->release();
 }
 BENCHMARK(BM_CaptureScreenPlainPath)->Unit(benchmark::kMillisecond);
+
+// The camera's own case: the street as the title leaves it, on screen, captured in screen pixels;
+// plain = 1: by the plain path.
+void BM_CaptureStreet(benchmark::State& state) {
+    const bool plain = state.range(0) != 0;
+    if (!context()) return state.SkipWithError("no GL view or no host");
+    g_flagModel = 2;
+    g_flagEnterFromWelcome = 1;
+    g_streetScrollPos = -1;
+    engine::Director& director = engine::Director::shared();
+    director.replaceScene(Street::scene());
+    director.drawFrame(1.0f / 60);
+    engine::Scene* scene = director.runningScene();
+    engine::Node* street = scene && !scene->children().empty() ? scene->children()[0] : nullptr;
+    if (!dynamic_cast<Street*>(street)) return state.SkipWithError("no street: set GLIMORA_BUILD_DIR");
+    for (auto _ : state) {
+        if (plain) {
+            plainCapture(street);
+        } else {
+            benchmark::DoNotOptimize(QVUtils::captureScreen(street, true));
+        }
+    }
+    QVUtils::releaseLastScreenShot();
+    engine::TextureCache::shared().removeTextureForKey("plain");
+    director.replaceScene(engine::Scene::create());
+    director.drawFrame(1.0f / 60);
+    engine::ReleasePool::shared().drain();
+}
+BENCHMARK(BM_CaptureStreet)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLastScreenShot(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no EGL");

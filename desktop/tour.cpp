@@ -45,6 +45,58 @@ const std::vector<TourStep>& tourSteps() {
         // street and yes lead back to the street.
         {"game002", "0.1 goto 2\n1.9 expect-node statusBar -200 0 F7D6E6 10", 2.0},
         {"game002-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
+        // The street's camera: the menu's camera item, the photo framed after the flash (the frame
+        // is checked beside the panel's close button), the album button, then the close button.
+        {"street-photo",
+         "0.1 tap-node tag:3101\n1.0 tap-node tag:109\n2.0 expect-node tag:3104 28 -60 75EBD1 10\n"
+         "2.1 tap-node tag:110\n2.5 tap-node tag:3104",
+         3.0},
+        // The show stage through the router; its menu's AR camera sends the figures' picture to the
+        // host, whose photo comes back framed in the panel. Then the close button and the street
+        // button lead back to the street.
+        {"show-ar",
+         "0.1 goto 10\n3.0 tap-node tag:3101\n4.0 tap-node tag:128\n"
+         "5.0 expect-node tag:3104 28 -60 75EBD1 10",
+         5.5},
+        {"show-ar-street", "0.1 tap-node tag:3104\n0.6 tap-node tag:127", 2.5},
+        // The shopping list straight through the router (the run's explanation was shown already):
+        // its hearts are up, then pause, street and yes lead back to the street.
+        {"game003", "0.1 goto 3\n1.9 expect-node heart001 F04070 10", 2.0},
+        {"game003-street", "0.1 tap-node pause\n0.8 tap-node street\n1.5 tap-node streetYes", 3.0},
+        // The make-up room through the router, as the street's door leads there: her bare lips,
+        // below the face marker. The strip slides in on this first visit and settles on page 1.
+        {"makeup", "0.1 goto 6\n4.4 expect-node model 0 -184.5 F0C8B0 12", 4.5},
+        // Seven turns on the strip's ground reach the second page of lipsticks; one is tapped and
+        // the finger strokes the face, where the lipstick paints 90 points left and up of it: the
+        // lips take its colour.
+        {"makeup-painted",
+         "0.1 drag 600 20 100 20 0.4\n+0.8 drag 600 20 100 20 0.4\n+0.8 drag 600 20 100 20 0.4\n"
+         "+0.8 drag 600 20 100 20 0.4\n+0.8 drag 600 20 100 20 0.4\n+0.8 drag 600 20 100 20 0.4\n"
+         "+0.8 drag 600 20 100 20 0.4\n+1.0 tap-node movegoods001\n+0.5 drag-node model 80 -274.5 30 0 0.3\n"
+         "+0.8 expect-node model 0 -184.5 C8102E 16",
+         9.0},
+        // One more turn reaches the last page, whose "next" leads on to the dress-up room, where
+        // girl 4 wears her own top and trousers.
+        {"dressup",
+         "0.1 drag 600 20 100 20 0.4\n+1.0 tap-node next\n4.4 expect-node waist 0 -100 EBD375 10\n"
+         "4.4 expect-node pants 0 -100 75EB9E 10",
+         4.5},
+        // The strip's third button (tag 2) opens the dresses, whose list runs back to the first on
+        // this first opening; tapped, dress 1 replaces the top and trousers. On tall screens the
+        // list shows only the right part of its thumbnails, so the tap lands right of the centre.
+        // The street button (127) leads back to the street.
+        {"dressup-dressed",
+         "0.1 tap-node tag:2\n+1.5 tap-node tag:0 35 0\n+1.0 expect-node dress 0 -170 B475EB 10", 3.0},
+        {"dressup-street", "0.1 tap-node tag:127", 3.0},
+        // The spa through the router, as its door leads there: the hair pages, with the bath's
+        // background to the right of the small girl. Then, as in every room, the street button.
+        {"spa", "0.1 goto 5\n3.9 expect-node body 316 130 9C75EB 10", 4.0},
+        // Three swipes on the tool strip reach the cleanser page: the room zooms in on the big girl.
+        {"spa-face",
+         "0.1 drag 600 80 100 80 0.4\n+2.0 drag 600 80 100 80 0.4\n+2.5 drag 600 80 100 80 0.4\n"
+         "+2.8 expect-node body 216 -170 F0C8B0 10",
+         8.0},
+        {"spa-street", "0.1 tap-node tag:127", 3.0},
     };
     return steps;
 }

@@ -19,21 +19,26 @@ namespace {
 
 engine::Image* s_lastImage = nullptr;  // retained
 std::string s_lastFile;
-// The off-screen target of the last capture, kept for the next one of the same size: making a
-// frame buffer costs more than drawing the scene into it. Never freed (it may outlive the GL
-// context at exit).
-engine::RenderTexture* s_captureTarget = nullptr;
+// The off-screen targets of the captures, two of one size: making a frame buffer costs more
+// than drawing the scene into it, and the last capture's target is the published texture itself
+// (no second upload), so a capture draws into the other one. Never freed (they may outlive the
+// GL context at exit).
+engine::RenderTexture* s_captureTargets[2] = {nullptr, nullptr};
+const engine::RenderTexture* s_publishedTarget = nullptr;
 
 engine::RenderTexture* captureTarget(int width, int height) {
-    if (s_captureTarget && s_captureTarget->pixelWidth() == width && s_captureTarget->pixelHeight() == height)
-        return s_captureTarget;
-    engine::RenderTexture* target =
-        engine::RenderTexture::create(width, height, engine::PixelFormat::RGBA8888, true);
-    if (!target) return nullptr;
-    target->retain();
-    if (s_captureTarget) s_captureTarget->release();
-    s_captureTarget = target;
-    return target;
+    engine::RenderTexture*& slot = s_captureTargets[s_captureTargets[0] == s_publishedTarget ? 1 : 0];
+    if (!slot || slot->pixelWidth() != width || slot->pixelHeight() != height) {
+        engine::RenderTexture* target =
+            engine::RenderTexture::create(width, height, engine::PixelFormat::RGBA8888, true);
+        if (!target) return nullptr;
+        target->retain();
+        // Shown by sprites as any picture is, the right way up.
+        target->texture()->setRowsBottomUp(true);
+        if (slot) slot->release();
+        slot = target;
+    }
+    return slot;
 }
 
 engine::Texture* publish(engine::Image* image) {
@@ -41,6 +46,16 @@ engine::Texture* publish(engine::Image* image) {
     s_lastImage = image;
     s_lastImage->retain();
     return engine::TextureCache::shared().addImage(s_lastImage, QVUtils::kScreenShotKey);
+}
+
+// The capture's own target texture becomes the published one; the read-back picture is kept for
+// saving and for making the texture again once freed.
+engine::Texture* publish(engine::Image* image, const engine::RenderTexture* target) {
+    QVUtils::releaseLastScreenShot();
+    s_lastImage = image;
+    s_lastImage->retain();
+    s_publishedTarget = target;
+    return engine::TextureCache::shared().addTexture(target->texture(), QVUtils::kScreenShotKey);
 }
 
 }  // namespace
@@ -93,7 +108,7 @@ engine::Texture* QVUtils::captureScreen(engine::Node* node, engine::Rect rect, b
         QV_LOG("captureScreen", "nothing captured");
         return nullptr;
     }
-    return publish(image);
+    return publish(image, target);
 }
 
 engine::Texture* QVUtils::captureScreenFromRender(engine::RenderTexture* render) {

@@ -289,6 +289,5 @@ void DressUp::playDutySound(int kind) {
 
 void DressUp::backButtonOnClick(engine::Node*, engine::Touch*) {
     QVUtils::playEffect("button");
-    g_middleNextScene = kNextSceneStreet;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+    Middle::goTo(kNextSceneStreet);
 }

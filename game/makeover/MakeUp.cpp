@@ -7,6 +7,7 @@
 #include "framework/content/QVLayerJson.h"
 #include "framework/content/QVScrollLayer.h"
 #include "framework/content/QVTrackBar.h"
+#include "framework/core/QVActionType.h"
 #include "framework/core/QVLayer.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVTouchEvent.h"
@@ -859,6 +860,21 @@ void MakeUp::onButtonClick(engine::Node* item) {
             break;
         case kTagCamera:
             screenShot();
+            break;
+        case kTagMail: {
+            const std::string text =
+                std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.") +
+                "\n\nHere is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" +
+                QVUtils::saveLastScreenShot(true, false);
+            QVUtils::callaction_void(QVActionTypeSendEMail, text);
+            break;
+        }
+        case kTagPhotoUpload:
+            QVUtils::facebookUploadPhoto(QVUtils::saveLastScreenShot(true, false), "",
+                                         GameSettings::kSocialAppId);
+            break;
+        case kTagAlbum:
+            QVUtils::saveLastScreenShotToSystemAlbum("Glimora", true, false);
             break;
         case kTagRate:
             closeMenu();

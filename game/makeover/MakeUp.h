@@ -51,9 +51,12 @@ class MakeUp : public engine::Layer {
     static constexpr const char* kStartOverText = "Are you sure to start over? All changes will be lost.";
     static constexpr const char* kRatingText =
         "If you like this game please rate it to keep free updates coming. Thanks!";
+    static constexpr int kTagMail = 102;
+    static constexpr int kTagPhotoUpload = 104;
     static constexpr int kTagReset = 106;
     static constexpr int kTagHome = 107;
     static constexpr int kTagCamera = 109;
+    static constexpr int kTagAlbum = 110;
     static constexpr int kTagRate = 111;
     static constexpr int kTagMoreGame = 125;
     static constexpr int kTagStreet = 127;

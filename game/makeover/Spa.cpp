@@ -945,7 +945,6 @@ void Spa::onHairApplierTouchAble(engine::Node* bottle, engine::Touch*) {
     if (pickedBottle) putBackBottle(pickedBottle);
     pickedBottle = bottle;
     bottle->stopAllActions();
-    bottle->setPosition(base->getSavedPosition());
     const std::string picture = pictureOf(bottle);
     static const char* const kShampoos[] = {"spa/01_shampoo.png", "spa/01_shampoo2.png",
                                             "spa/01_shampoo3.png"};
@@ -962,8 +961,10 @@ void Spa::onHairApplierTouchAble(engine::Node* bottle, engine::Touch*) {
     if (hand) hand->runAction(engine::FadeIn::create(0.3f));
     base->setUserTag(kBottlePicked);
     bottle->runAction(engine::RotateTo::create(0.3f, -15));
+    // Picked again while still on its way home, the bottle ends that way first, then lifts.
     bottle->runAction(
-        engine::Sequence::create(engine::MoveBy::create(0.3f, engine::Point(0, 30)),
+        engine::Sequence::create(engine::MoveTo::create(0.2f, base->getSavedPosition()),
+                                 engine::MoveBy::create(0.3f, engine::Point(0, 30)),
                                  engine::RepeatForever::create(engine::Sequence::create(
                                      engine::RotateTo::create(1, 15), engine::RotateTo::create(1, -15)))));
     showShadow(bottle, false, 0);

@@ -33,11 +33,8 @@ class ReturnToStreet : public engine::Layer {
     void onEnterTransitionDidFinish() override {
         engine::Layer::onEnterTransitionDidFinish();
         // At the next action update: a scene change asked for during the fade would be lost.
-        runAction(engine::CallFunc::create(engine::Callback<void()>(this, [] {
-            g_middleNextScene = kNextSceneStreet;
-            if (engine::Scene* middle = Middle::scene())
-                QVUtils::showScene(middle, MiniGameFrame::kFadeSeconds);
-        })));
+        runAction(
+            engine::CallFunc::create(engine::Callback<void()>(this, [] { Middle::goTo(kNextSceneStreet); })));
     }
 
   protected:
@@ -316,8 +313,7 @@ void MiniGameFrame::OnBackClick(engine::Node*, engine::Touch*) {
 }
 
 void MiniGameFrame::goToStreet() {
-    g_middleNextScene = kNextSceneStreet;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+    Middle::goTo(kNextSceneStreet);
 }
 
 // ---- the end --------------------------------------------------------------------------------------

@@ -39,7 +39,6 @@ class MiniGameFrame : public PBase {
     static constexpr float kTickSeconds = 1.0f;
     static constexpr float kClockDelaySeconds = 1.0f;  // after the explanation's OK
     static constexpr float kTaskCompleteDelaySeconds = 1.0f;
-    static constexpr float kFadeSeconds = 0.5f;
     static constexpr int kExplanationZ = 200;
     static constexpr int kDialogZ = 50;
     static constexpr int kTaskCompleteZ = 1000;

@@ -167,8 +167,7 @@ void DailyBonus::onButtonClick(engine::Node* node, engine::Touch*) {
     if (QVBase* button = QVBase::convertToQVBase(node)) button->setEnabled(false, false);
     if (duty < kGameDutyCount + 1) {
         closeDialog();
-        g_middleNextScene = kNextSceneGirlFriend;
-        if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+        Middle::goTo(kNextSceneGirlFriend);
         return;
     }
     if (!isSalonDuty(duty)) return;

@@ -18,7 +18,6 @@
 namespace {
 constexpr int kFriendShowTask = 3;
 constexpr int kDone = 1;
-constexpr float kFadeSeconds = 0.5f;
 constexpr const char* kCompleteEffect = "taskComplete";
 constexpr const char* kOkEffect = "ok";
 // What the dialog shows while prizes are left, and what replaces it once all are won.
@@ -139,12 +138,11 @@ void PBase::showTaskComplete(engine::Node* parent, int z) {
 void PBase::taskCompleteOkButtonOnClick(engine::Node*, engine::Touch*) {
     QVUtils::playEffect(kOkEffect);
     if (Progress::isWinAllPrize()) {
-        g_middleNextScene = kNextSceneStreet;
-    } else {
-        PrizeScene::setStaticCountPrize(1);
-        g_middleNextScene = kNextScenePrize;
+        Middle::goTo(kNextSceneStreet);
+        return;
     }
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+    PrizeScene::setStaticCountPrize(1);
+    Middle::goTo(kNextScenePrize);
 }
 
 int PBase::getModelInt() {

@@ -81,7 +81,6 @@ constexpr const char* kBoxMoveKey = "prizeBoxMove";
 constexpr const char* kTapOpenKey = "tapOpen";
 constexpr const char* kBackKey = "backButton";
 constexpr int kBackPriority = -128;
-constexpr float kFadeSeconds = 0.5f;
 // A framed prize waits for its flight while tagged 1; sent to its slot it becomes 0.
 constexpr float kWaitingTag = 1;
 
@@ -553,8 +552,7 @@ void PrizeScene::backOnClick(engine::Node*, engine::Touch*) {
 }
 
 void PrizeScene::leaveToStreet() {
-    g_middleNextScene = kNextSceneStreet;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+    Middle::goTo(kNextSceneStreet);
 }
 
 void PrizeScene::onExit() {

@@ -45,7 +45,6 @@ constexpr int kButtonPriority = -128;
 constexpr float kCardDelaySeconds = 0.2f;
 constexpr float kCardGrowSeconds = 0.3f, kCardGrowScale = 1.2f;
 constexpr float kCardSettleSeconds = 0.1f;
-constexpr float kFadeSeconds = 0.5f;
 constexpr float kTitleRaisePoints = 30;
 constexpr int kMoreGameButtonSide = 74;
 
@@ -235,8 +234,7 @@ void Welcome::commitModel(int n) {
     g_streetSoundFlag = 0;
     g_flagEnterFromWelcome = 1;
     g_streetScrollPos = -1;
-    g_middleNextScene = kNextSceneStreet;
-    if (engine::Scene* middle = Middle::scene()) QVUtils::showScene(middle, kFadeSeconds);
+    Middle::goTo(kNextSceneStreet);
 }
 
 void Welcome::previewModel(int n, engine::Touch* touch) {

@@ -92,6 +92,22 @@ class RunnerTest : public ::testing::Test {
     }
 
     // True when the run met every colour check it made, and made at least one.
+    // The camera's album button wrote one picture into the host's album and the host said so.
+    static void expectOneAlbumPhoto(const fs::path& out) {
+        std::vector<fs::path> saved;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out / "album", error))
+            saved.push_back(entry.path());
+        ASSERT_EQ(saved.size(), 1u) << "album of " << out;
+        const std::string name = saved[0].filename().string();
+        EXPECT_EQ(name.size(), std::string("Glimora20260101120000.jpg").size()) << name;
+        EXPECT_EQ(name.compare(0, 7, "Glimora"), 0) << name;
+        EXPECT_GT(fs::file_size(saved[0], error), 0u);
+        std::ifstream log(out / "host.log");
+        const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(lines.find("album: saved " + saved[0].string() + "\n"), std::string::npos) << lines;
+    }
+
     static bool everyCheckMet(const std::string& output) {
         std::size_t at = output.find("colours: ");
         int met = -1, made = -2;
@@ -326,6 +342,7 @@ TEST_F(RunnerTest, SceneScripts) {
                 << script.filename() << " at " << shape;
             EXPECT_EQ(r.output.find("target missing"), std::string::npos)
                 << script.filename() << " at " << shape;
+            if (script.stem() == "photos") expectOneAlbumPhoto(out);
             ++played;
             fs::remove_all(out);
         }

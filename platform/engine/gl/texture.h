@@ -43,6 +43,11 @@ class Texture : public Ref {
     }
     size_t byteCount() const { return size_t(width_) * height_ * (format_ == PixelFormat::RGB565 ? 2 : 4); }
 
+    // Pixels whose first row is the picture's bottom, as a render target holds them: sprites show
+    // such a texture the right way up. Off for uploads, which start with the picture's top row.
+    void setRowsBottomUp(bool bottomUp) { rowsBottomUp_ = bottomUp; }
+    bool rowsBottomUp() const { return rowsBottomUp_; }
+
     // Linear filtering is the default; nearest keeps pixels sharp when scaled.
     void setLinearFilter(bool linear);
     bool isLinearFilter() const { return linear_; }
@@ -85,6 +90,7 @@ class Texture : public Ref {
     PixelFormat format_ = PixelFormat::RGBA8888;
     bool premultiplied_ = false;
     bool linear_ = true;
+    bool rowsBottomUp_ = false;
     std::string sourceFile_;
     RefPtr<Image> keptImage_;
     Reloader reloader_;

@@ -131,9 +131,12 @@ void Sprite::updateTextureCoords() {
     if (!texture_) return;
     float w = float(texture_->pixelWidth()), h = float(texture_->pixelHeight());
     if (w <= 0 || h <= 0) return;
-    // v = 0 is the texture's top row, shown at the sprite's top edge.
+    // v = 0 is the texture's top row, shown at the sprite's top edge; in a texture held bottom row
+    // first the rectangle is counted from the other end and shown turned over.
+    const bool bottomUp = texture_->rowsBottomUp();
     float left = rect_.origin.x / w;
     float top = rect_.origin.y / h;
+    if (bottomUp) top = (h - rect_.origin.y - (rotated_ ? rect_.size.width : rect_.size.height)) / h;
     float uv[4][2];  // bl, br, tl, tr
     if (rotated_) {
         // Stored a quarter turn clockwise: the picture's left edge runs along the stored top.
@@ -151,7 +154,7 @@ void Sprite::updateTextureCoords() {
         std::swap(uv[0], uv[1]);
         std::swap(uv[2], uv[3]);
     }
-    if (flipY_) {
+    if (flipY_ != bottomUp) {
         std::swap(uv[0], uv[2]);
         std::swap(uv[1], uv[3]);
     }

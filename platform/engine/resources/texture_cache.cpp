@@ -76,6 +76,17 @@ Texture* TextureCache::addImage(Image* image, const std::string& key) {
     return texture;
 }
 
+Texture* TextureCache::addTexture(Texture* texture, const std::string& key) {
+    if (!texture) return nullptr;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    texture->retain();
+    std::lock_guard<std::mutex> lock(tableMutex_);
+    texture->markShared();
+    textures_[key] = texture;
+    return texture;
+}
+
 Texture* TextureCache::textureForKey(const std::string& key) const {
     auto it = textures_.find(key);
     if (it == textures_.end()) it = textures_.find(imageFullPath(key));

@@ -37,6 +37,9 @@ class TextureCache {
     // The texture of an image made in memory, under a key; an existing key answers the texture it
     // already has (callers remove first to replace). The image is kept for a lost context.
     Texture* addImage(Image* image, const std::string& key);
+    // A texture made elsewhere (a render target's), under a key; an existing key answers the
+    // texture it already has. Its maker keeps it rebuildable after a lost context.
+    Texture* addTexture(Texture* texture, const std::string& key);
     // By key or by file name (resolved to its full path); null when not cached.
     Texture* textureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);

@@ -13,6 +13,7 @@
 #include "platform/engine/gl/texture.h"
 #include "platform/engine/nodes/color_layer.h"
 #include "platform/engine/nodes/render_texture.h"
+#include "platform/engine/nodes/sprite.h"
 #include "platform/engine/resources/file_utils.h"
 #include "platform/engine/resources/image.h"
 #include "platform/engine/resources/texture_cache.h"
@@ -94,6 +95,40 @@ TEST_F(Screenshot, TheLastCaptureIsTheOnePublishedTextureAndSurvivesAPurge) {
     QVUtils::releaseLastScreenShot();
     EXPECT_EQ(cache.textureForKey(QVUtils::kScreenShotKey), nullptr);
     EXPECT_EQ(QVUtils::getLastScreenShotTexture(), nullptr);
+}
+
+// The published texture is what the panel's photo sprite shows: upright, capture after capture
+// (the captures take their targets in turn), with the kept picture in display order too.
+TEST_F(Screenshot, ThePublishedTextureShowsThePictureTheRightWayUp) {
+    engine::RefPtr<engine::ColorLayer> picture(layer({0, 0, 255, 255}));
+    engine::ColorLayer* upper = engine::ColorLayer::create({255, 0, 0, 255}, 768, 512);
+    upper->setPosition(engine::Point(0, 512));
+    picture->addChild(upper);
+    engine::Texture* previous = nullptr;
+    for (int capture = 1; capture <= 3; ++capture) {
+        SCOPED_TRACE(capture);
+        engine::Texture* texture = QVUtils::captureScreen(picture.get(), true);
+        ASSERT_NE(texture, nullptr);
+        // Never drawn into the texture that was on show.
+        EXPECT_NE(texture, previous);
+        previous = texture;
+        const engine::Image* image = QVUtils::getLastScreenShotImage();
+        EXPECT_EQ(pixelOf(image, 360, 100), (Color4B{255, 0, 0, 255}));  // row 0 is the top
+        EXPECT_EQ(pixelOf(image, 360, 1180), (Color4B{0, 0, 255, 255}));
+        // Drawn over the visible area as the panel draws its photo: red above, blue below.
+        engine::Sprite* photo = engine::Sprite::createWithTexture(texture);
+        ASSERT_NE(photo, nullptr);
+        photo->setAnchorPoint(engine::Point(0, 0));
+        photo->setScale(1 / 1.25f);
+        photo->setPosition(engine::Point(96, 0));
+        drawFrame(photo);
+        EXPECT_EQ(gltest::pixel(360, 1180), (Color4B{255, 0, 0, 255}));
+        EXPECT_EQ(gltest::pixel(360, 100), (Color4B{0, 0, 255, 255}));
+        // A sprite showing part of it counts the part from the picture's top, as in any picture.
+        photo->setTextureRect(engine::Rect(0, 0, 720, 320));
+        drawFrame(photo);
+        EXPECT_EQ(gltest::pixel(360, 100), (Color4B{255, 0, 0, 255}));
+    }
 }
 
 TEST_F(Screenshot, SavingUnblendsACopyAndReportsWhatReallyHappened) {

@@ -3,14 +3,18 @@
 // layout space is screen space.
 #include "game/makeover/MakeUp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/content/QVLayerJson.h"
 #include "framework/content/QVScrollLayer.h"
+#include "framework/core/QVActionType.h"
 #include "framework/core/QVLayer.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVTouchEvent.h"
+#include "game/shell/GameSettings.h"
 #include "game/shell/PBase.h"
 #include "platform/engine/base/array.h"
 #include "platform/engine/resources/image.h"
@@ -374,6 +378,60 @@ TEST_F(MakeUpTest, TheCameraHidesTheControlsUntilThePhotoPanelCloses) {
         Point(panel->closeButton->contentSize().width / 2, panel->closeButton->contentSize().height / 2)));
     EXPECT_TRUE(m->popMenu->isVisible());
     EXPECT_TRUE(m->pagerLayer->isVisible());
+}
+
+// The panel's share row works on the photo just shown: the e-mail and the upload carry the path of
+// the picture the temporary save wrote, and the album gets a picture of its own, announced to the
+// host only once it is written.
+TEST_F(MakeUpTest, ThePhotoPanelsShareButtonsSendThePhotoJustTaken) {
+    const std::string temporary = gltest::tempFolder(), album = gltest::tempFolder();
+    host_->returnText(QVActionTypeGetTemporaryFolder, temporary);
+    host_->returnText(QVActionTypeAlbumFolder, album);
+    MakeUp* m = enter();
+    ASSERT_NE(m, nullptr);
+    m->onButtonClick(m->popMenu->getItemByTag(MakeUp::kTagCamera));
+    runMs(1000);  // past the flash
+    auto* panel = dynamic_cast<JXSnapshotLayer*>(m->childByTag(PhotoHook::kPanelTag));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    const std::string shot = temporary + "screenshot.jpg";
+    struct Case {
+        int tag;
+        int action;
+        std::string text;  // the request's text, "" when only its file counts
+    };
+    const Case cases[] = {
+        {MakeUp::kTagMail, QVActionTypeSendEMail,
+         std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.\n\n") +
+             "Here is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" + shot},
+        {MakeUp::kTagPhotoUpload, QVActionTypeFacebookUploadPhoto,
+         std::string(GameSettings::kSocialAppId) + "|" + shot + "|"},
+        {MakeUp::kTagAlbum, QVActionTypeAlbumPictureSaved, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::remove(shot.c_str());
+        host_->clearRequests();
+        QVSprite* button = nullptr;
+        for (QVSprite* b : panel->buttons)
+            if (b->tag() == c.tag) button = b;
+        ASSERT_NE(button, nullptr);
+        tap(button->convertToWorldSpace(
+            Point(button->contentSize().width / 2, button->contentSize().height / 2)));
+        const std::vector<host::Request> sent = requestsOf(c.action);
+        ASSERT_EQ(sent.size(), 1u);
+        if (!c.text.empty()) {
+            EXPECT_EQ(sent[0].text, c.text);
+            EXPECT_TRUE(engine::FileUtils::shared().exists(shot));
+        } else {
+            EXPECT_EQ(requestsOf(QVActionTypeAlbumFolder).size(), 1u);
+            EXPECT_EQ(sent[0].text.compare(0, album.size(), album), 0) << sent[0].text;
+            EXPECT_TRUE(engine::FileUtils::shared().exists(sent[0].text)) << sent[0].text;
+            EXPECT_EQ(requestsOf(QVActionTypeAlbumPictureSavedNotice).size(), 1u);
+        }
+        // The panel stays up for the next share.
+        EXPECT_TRUE(panel->isVisible());
+    }
 }
 
 // A blusher colour whose key is too short to name its applier selects nothing.

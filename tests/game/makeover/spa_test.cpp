@@ -9,15 +9,21 @@
 #include "framework/content/QVCanvas.h"
 #include "framework/content/QVLayerJson.h"
 #include "framework/content/QVScrollLayer.h"
+#include "framework/core/QVActionType.h"
 #include "framework/core/QVLayer.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/QVSpriteAni.h"
 #include "framework/core/QVTouchEvent.h"
 #include "game/shell/Progress.h"
 #include "game/shell/shell_fixture.h"
+#include "support/photo_panel.h"
+#include "uikit/JXSnapshotLayer.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
+#include "platform/audio/recording_engine.h"
 #include "platform/engine/base/ref_ptr.h"
+#include "platform/host/recording_host.h"
+#include "platform/engine/input/keypad_dispatcher.h"
 #include "platform/engine/input/touch.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/nodes/render_texture.h"
@@ -83,6 +89,15 @@ class SpaTest : public ShellTest {
         tool->setPosition(p);
         s->bigModel->addChild(tool);
         return tool;
+    }
+    // A stand-in shower in `model` placed so that the wash brush, which goes 80 points left of its
+    // box and 160 below its top, lands on `brush`.
+    QVSprite* showerWashing(QVLayerJson* model, const Point& brush) {
+        QVSprite* shower = QVSprite::create("spa/shower.png");
+        const engine::Size size = shower->contentSize();
+        shower->setPosition(brush + Point(80 + size.width / 2, 160 - size.height / 2));
+        model->addChild(shower);
+        return shower;
     }
     static engine::Color4B pixel(engine::RenderTexture* texture, const Point& p) {
         engine::RefPtr<engine::Image> image(texture->newImage(false));
@@ -377,6 +392,234 @@ TEST_F(SpaTest, ACucumberSliceSnapsOnAnEyeAndFallsAwayWhenTappedOrDroppedElsewhe
     EXPECT_EQ(item->userObject(), nullptr);
     runMs(500);
     EXPECT_EQ(second->parent(), nullptr);
+}
+
+// A tool becomes the finger's at once when pulled up out of the strip; a sideways swipe belongs to
+// the strip, and a finger held still takes the tool after 0.2 s.
+TEST_F(SpaTest, APullUpOutOfTheStripTakesTheToolAndASidewaysSwipeDoesNot) {
+    struct Case {
+        const char* what;
+        Point to;       // where the finger moves, straight after touching the shower
+        bool dragging;  // the tool is the finger's before any time has passed
+    };
+    const Case cases[] = {
+        {"pulled up above the strip", kPage0Shower + Point(0, 120), true},
+        {"pulled up, still low", kPage0Shower + Point(0, 60), false},
+        {"swiped sideways", kPage0Shower + Point(-120, 0), false},
+    };
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* shower = s->pages[0]->getSubNodeByKey("shower");
+    QVBase* base = QVBase::convertToQVBase(shower);
+    ASSERT_NE(base, nullptr);
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.beginTouch(0, kPage0Shower);
+        for (int step = 1; step <= 4; ++step)
+            d.moveTouch(0, kPage0Shower + (c.to - kPage0Shower) * (step / 4.0f));
+        EXPECT_EQ(base->getUserTag() == 1, c.dragging);
+        EXPECT_EQ(dynamic_cast<QVSprite*>(shower)->getSpriteFileName() == "spa/shower_back.png", c.dragging);
+        runMs(250);  // no late start: a moved finger disarmed the timer
+        EXPECT_EQ(base->getUserTag() == 1, c.dragging);
+        d.endTouch(0, c.to);
+        runMs(1500);
+        EXPECT_EQ(dynamic_cast<QVSprite*>(shower)->getSpriteFileName(), "spa/shower.png");
+        if (s->currentPage != 0) turnTo(s, 0);
+    }
+    // Held still: the drag starts after 0.2 s.
+    d.beginTouch(0, kPage0Shower);
+    frame();
+    EXPECT_NE(base->getUserTag(), 1);
+    runMs(250);
+    EXPECT_EQ(base->getUserTag(), 1);
+    d.endTouch(0, kPage0Shower);
+}
+
+// A bottle picked while it is still on its way home ends that way over 0.2 s, then lifts.
+TEST_F(SpaTest, APickedBottleGlidesHomeBeforeItLifts) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* bottle = s->pages[0]->getSubNodeByKey("hair_001");
+    const Point home = QVBase::convertToQVBase(bottle)->getSavedPosition();
+    bottle->setPosition(home + Point(0, 60));
+    engine::TouchDispatcher& d = director().touchDispatcher();
+    d.beginTouch(0, kShampoo1 + Point(0, 60));
+    d.endTouch(0, kShampoo1 + Point(0, 60));
+    ASSERT_EQ(s->pickedBottle, bottle);
+    EXPECT_FLOAT_EQ(bottle->positionY(), home.y + 60);
+    frame();  // the move starts
+    frame();  // 0.125 s of its 0.2 s
+    EXPECT_GT(bottle->positionY(), home.y);
+    EXPECT_LT(bottle->positionY(), home.y + 60);
+    runMs(500);
+    EXPECT_FLOAT_EQ(bottle->positionX(), home.x);
+    EXPECT_FLOAT_EQ(bottle->positionY(), home.y + 30);
+}
+
+// The shower washes the dirt off the face from the cleanser page on, and it stays washed.
+TEST_F(SpaTest, TheShowerWashesTheDirtFromTheCleanserPageOnForGood) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    turnTo(s, 1);
+    turnTo(s, 2);
+    ASSERT_TRUE(s->dirtTexture->isVisible());
+    const Point face(s_spaFaceRect.midX(), s_spaFaceRect.midY());
+    const Point inTexture = face - s_spaFaceRect.origin;
+    const uint8_t dirty = pixel(s->dirtTexture, inTexture).a;
+    ASSERT_GT(dirty, 200);
+    const Point aside(12, inTexture.y);  // beside the cheek, out of the brush's reach
+    const uint8_t asideBefore = pixel(s->dirtTexture, aside).a;
+    QVSprite* shower = showerWashing(s->bigModel, face);
+    for (int i = 0; i < 4; ++i) s->onWashFaceActionTimer(shower);
+    EXPECT_EQ(pixel(s->dirtTexture, inTexture).a, dirty) << "the towel page keeps the dirt";
+
+    turnTo(s, 3);
+    for (int i = 0; i < 4; ++i) s->onWashFaceActionTimer(shower);
+    const uint8_t washed = pixel(s->dirtTexture, inTexture).a;
+    EXPECT_LT(washed, dirty / 2);
+    EXPECT_EQ(DIRTYFACE_TAG, 0);
+    EXPECT_EQ(pixel(s->dirtTexture, aside).a, asideBefore);
+    turnTo(s, 4);
+    turnTo(s, 3);
+    ASSERT_TRUE(s->dirtTexture->isVisible());
+    EXPECT_EQ(pixel(s->dirtTexture, inTexture).a, washed);
+}
+
+// The conditioner shows where the finger has stroked the hair, and the shower rinses it away.
+TEST_F(SpaTest, TheConditionerShowsWhereStrokedAndTheShowerRinsesIt) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    turnTo(s, 1);
+    ASSERT_EQ(s->currentPage, 1);
+    const Point hair(s_spaHairRect.midX(), s_spaHairRect.midY());
+    const Point at = s->smallModel->convertToWorldSpace(hair);
+    engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, at));
+    s->startHairStroke(touch.get());
+    for (int i = 1; i <= 5; ++i) {
+        touch->moveTo(at + Point(0, 4.0f * i));
+        s->moveHairStroke(touch.get());
+    }
+    s->endHairStroke(touch.get());
+    ASSERT_TRUE(s->hairTexture->isVisible());
+    const Point stroked = hair - s_spaHairRect.origin + Point(0, 10);
+    const uint8_t conditioned = pixel(s->hairTexture, stroked).a;
+    EXPECT_GT(conditioned, 200);
+    EXPECT_EQ(pixel(s->hairTexture, Point(2, 2)).a, 0) << "nowhere near the stroke";
+
+    QVSprite* shower = showerWashing(s->smallModel, hair);
+    for (int i = 0; i < 4; ++i) s->onWashFaceActionTimer(shower);
+    EXPECT_LT(pixel(s->hairTexture, stroked).a, conditioned / 2);
+}
+
+// The dryer blows while it is over the girl: the wet hair dries a little every 20 ms; taken away
+// or let go, it stops.
+TEST_F(SpaTest, TheDryerDriesTheHairOnlyWhileItIsOverTheGirl) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    turnTo(s, 1);
+    turnTo(s, 2);
+    engine::Node* dryer = s->pages[2]->getSubNodeByKey("dryer");
+    ASSERT_NE(dryer, nullptr);
+    engine::Node* wet = s->bigModel->getSubNodeByKey("hair_wet");
+    engine::Node* dry = s->bigModel->getSubNodeByKey("hair");
+    runMs(500);
+    ASSERT_EQ(wet->opacity(), 255);
+    dry->setOpacity(0);  // fresh from the shower
+
+    engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, Point(600, 500)));
+    s->onScrollItemDragActionTimer(dryer, touch.get());
+    QVTouchEvent move;
+    move.touch = touch.get();
+    dryer->setPosition(Point(400, 500));
+    s->onScrollItemMoving(dryer, &move);
+    runMs(500);
+    EXPECT_FLOAT_EQ(dryer->rotation(), 40);
+    EXPECT_EQ(dryer->userData(), 1);
+    ASSERT_FALSE(audioLog().callsOf(audio::Op::PlayEffect).empty());
+    EXPECT_TRUE(played("dryer"));
+    EXPECT_LT(wet->opacity(), 255);
+    EXPECT_GT(dry->opacity(), 0);
+
+    dryer->setPosition(Point(100, 50));  // off the girl
+    s->onScrollItemMoving(dryer, &move);
+    runMs(500);
+    EXPECT_FLOAT_EQ(dryer->rotation(), 0);
+    EXPECT_EQ(dryer->userData(), 0);
+    const int stopped = wet->opacity();
+    runMs(500);
+    EXPECT_EQ(wet->opacity(), stopped);
+
+    dryer->setPosition(Point(400, 500));  // back over her, then let go
+    s->onScrollItemMoving(dryer, &move);
+    runMs(250);
+    s->onScrollItemTouchEnded(dryer, &move);
+    const int released = wet->opacity();
+    runMs(500);
+    EXPECT_EQ(wet->opacity(), released);
+}
+
+// Start over asks first and leads to the title on "yes" only; the back key leads to the street;
+// an answer that comes after the room has gone is dropped.
+TEST_F(SpaTest, StartOverAsksTheHostAndTheBackKeyLeadsToTheStreet) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    for (const char* answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        host_->answerTagged(QVActionTypeShowMessageYesNo, answer, host::AnswerTiming::Later,
+                            QVActionTypeShowMessageYesNo);
+        g_middleNextScene = -5;
+        s->onButtonClick(s->popMenu->getItemByTag(Spa::kTagHome));
+        ASSERT_FALSE(requestsOf(QVActionTypeShowMessageYesNo).empty());
+        EXPECT_EQ(requestsOf(QVActionTypeShowMessageYesNo).back().text, Spa::kStartOverText);
+        EXPECT_EQ(requestsOf(QVActionTypeShowMessageYesNo).back().tag, Spa::kTagHome);
+        host_->sendHeldAnswers();
+        frame();
+        EXPECT_EQ(g_middleNextScene, std::string(answer) == "Yes" ? int(kNextSceneWelcome) : -5);
+    }
+
+    s = enter();
+    ASSERT_NE(s, nullptr);
+    audioLog().clearCalls();
+    g_middleNextScene = -5;
+    director().keypadDispatcher().dispatchBack();
+    EXPECT_EQ(g_middleNextScene, kNextSceneStreet);
+    EXPECT_EQ(Common::s_bgMusicIndex, 2);
+
+    // Asked, then gone before the answer.
+    s = enter();
+    ASSERT_NE(s, nullptr);
+    host_->answerTagged(QVActionTypeShowMessageYesNo, "Yes", host::AnswerTiming::Later,
+                        QVActionTypeShowMessageYesNo);
+    s->onButtonClick(s->popMenu->getItemByTag(Spa::kTagHome));
+    s->onButtonClick(s->popMenu->getItemByTag(Spa::kTagStreet));
+    runMs(2000);
+    ASSERT_EQ(running(), nullptr);
+    g_middleNextScene = -5;
+    host_->sendHeldAnswers();
+    frame();
+    EXPECT_EQ(g_middleNextScene, -5);
+}
+
+// The camera hides the menu, the strip and the hand for the photo; closing the photo panel brings
+// them back.
+TEST_F(SpaTest, TheCameraHidesTheControlsUntilThePhotoPanelCloses) {
+    Spa* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->hand->isVisible());
+    s->onButtonClick(s->popMenu->getItemByTag(Spa::kTagCamera));
+    runMs(1000);
+    JXSnapshotLayer* panel = phototest::panelOf(s);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(played("camera"));
+    EXPECT_FALSE(s->popMenu->isVisible());
+    EXPECT_FALSE(s->stripLayer->isVisible());
+    EXPECT_FALSE(s->hand->isVisible());
+    tap(phototest::closePoint(panel));
+    EXPECT_TRUE(s->popMenu->isVisible());
+    EXPECT_TRUE(s->stripLayer->isVisible());
+    EXPECT_TRUE(s->hand->isVisible());
 }
 
 }  // namespace

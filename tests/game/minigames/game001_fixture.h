@@ -1,5 +1,5 @@
-// The memory game on the demo pack, entered as the task board does: g_middleNextScene = 1 and the
-// router. Real touches at the demo layout's points on a 768 × 1024 screen, the manual clock.
+// The memory game on the demo pack, entered as the task board does, with real touches at the demo
+// layout's points.
 #pragma once
 
 #include <cstdlib>
@@ -7,15 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "../shell/shell_fixture.h"
 #include "framework/content/QVLayerJson.h"
 #include "framework/core/QVSprite.h"
 #include "game/minigames/Game001.h"
+#include "minigame_fixture.h"
 #include "platform/engine/base/array.h"
-#include "platform/engine/input/touch_dispatcher.h"
-#include "platform/engine/nodes/scene.h"
 
-class Game001Test : public ShellTest {
+class Game001Test : public MiniGameTest {
   protected:
     // Points on screen of the demo layouts (768 × 1024, the layouts at the centre).
     static engine::Point plateCentre(int v) {
@@ -32,47 +30,10 @@ class Game001Test : public ShellTest {
     static constexpr engine::Point kYes{264, 392};  // also the end popup's "failAgain"
     static constexpr engine::Point kNo{504, 392};   // also "failBack"
 
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        const char* build = std::getenv("GLIMORA_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        engine::FileUtils::shared().setAssetRoot(std::string(build) + "/assets/");
-        gltest::context(768, 1024);
-    }
-
-    // Launched, then routed into row 1; returns once the game's fade has finished.
     Game001* enter(bool firstOfRun = false, int width = 768, int height = 1024) {
-        host::rendererInit(width, height);
-        frame();
-        g_isFromActivityToGame = firstOfRun ? 1 : 0;
-        g_middleNextScene = kNextSceneGame001;
-        director().replaceScene(Middle::scene());
-        for (int i = 0; i < 40; ++i) {
-            frame();
-            if (Game001* game = running()) {
-                if (!director().isTransitionRunning()) return game;
-            }
-        }
-        return nullptr;
+        return enterRow<Game001>(kNextSceneGame001, firstOfRun, width, height);
     }
-    Game001* running() {
-        engine::Scene* scene = director().runningScene();
-        if (!scene || scene->children().empty()) return nullptr;
-        return dynamic_cast<Game001*>(scene->children()[0]);
-    }
-    void tap(const engine::Point& p) {
-        engine::TouchDispatcher& d = director().touchDispatcher();
-        d.beginTouch(0, p);
-        d.endTouch(0, p);
-    }
-    int played(const std::string& key) {
-        int n = 0;
-        for (const audio::Call& c : audioLog().callsOf(audio::Op::PlayEffect)) {
-            if (c.file == "sound/" + key + ".mp3") ++n;
-        }
-        return n;
-    }
+    Game001* running() { return runningGame<Game001>(); }
     static QVSprite* plate(Game001* g, int v) {
         return g->layout->getSubSpriteByKey(QVUtils::stringAddInt("", v, 3));
     }
@@ -108,12 +69,5 @@ class Game001Test : public ShellTest {
     // Every pair turned, the round won.
     void matchAll(Game001* g) {
         for (const auto& p : pairs(g)) matchPair(p);
-    }
-    // Whole seconds of the clock, one frame a second.
-    void tick(int seconds) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_.advanceMs(1000);
-            director().drawFrame(1.0f);
-        }
     }
 };

@@ -5,56 +5,21 @@
 #include <set>
 #include <string>
 
-#include "../shell/shell_fixture.h"
 #include "framework/content/QVLayerJson.h"
 #include "framework/core/QVSprite.h"
 #include "game/shell/Progress.h"
+#include "minigame_fixture.h"
 #include "platform/engine/input/touch_dispatcher.h"
-#include "platform/engine/nodes/scene.h"
 
 namespace {
 
 // The word spelling on the demo pack, entered as the task board does; real drags on a 768 × 1024
 // screen (layout points are screen points there), the manual clock.
-class Game002WordSpelling : public ShellTest {
+class Game002WordSpelling : public MiniGameTest {
   protected:
     static constexpr engine::Point kFrameCentre{384, 150};  // inside the word frame, under the picture
 
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        const char* build = std::getenv("GLIMORA_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        engine::FileUtils::shared().setAssetRoot(std::string(build) + "/assets/");
-        gltest::context(768, 1024);
-    }
-    Game002* enter() {
-        host::rendererInit(768, 1024);
-        frame();
-        g_isFromActivityToGame = 0;
-        g_middleNextScene = kNextSceneGame002;
-        director().replaceScene(Middle::scene());
-        for (int i = 0; i < 40; ++i) {
-            frame();
-            engine::Scene* scene = director().runningScene();
-            auto* game =
-                scene && !scene->children().empty() ? dynamic_cast<Game002*>(scene->children()[0]) : nullptr;
-            if (game && !director().isTransitionRunning()) return game;
-        }
-        return nullptr;
-    }
-    int played(const std::string& key) {
-        int n = 0;
-        for (const audio::Call& c : audioLog().callsOf(audio::Op::PlayEffect))
-            n += c.file == "sound/" + key + ".mp3";
-        return n;
-    }
-    void tick(int seconds) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_.advanceMs(1000);
-            director().drawFrame(1.0f);
-        }
-    }
+    Game002* enter() { return enterRow<Game002>(kNextSceneGame002); }
     static engine::Point onScreen(engine::Node* n) { return n->parent()->convertToWorldSpace(n->position()); }
     // A shown bubble of the current word holding `letter`, other than `besides`.
     static QVSprite* bubbleWith(Game002* g, char letter, QVSprite* besides = nullptr) {

@@ -4,21 +4,19 @@
 #include <set>
 #include <string>
 
-#include "../shell/shell_fixture.h"
 #include "framework/content/QVLayerJson.h"
 #include "framework/core/QVSprite.h"
 #include "framework/core/qv_store_keys.h"
 #include "framework/core/QVStore.h"
 #include "game/shell/Progress.h"
 #include "platform/engine/base/random.h"
-#include "platform/engine/input/touch_dispatcher.h"
-#include "platform/engine/nodes/scene.h"
+#include "minigame_fixture.h"
 
 namespace {
 
 // The shopping list on the demo pack, entered as the task board does; real taps on a 768 × 1024
 // screen (layout points are screen points there), the manual clock.
-class Game003Test : public ShellTest {
+class Game003Test : public MiniGameTest {
   protected:
     static engine::Point goodsAt(int g) {
         const float xs[] = {129, 299, 469, 639}, ys[] = {610, 460, 310, 160};
@@ -26,46 +24,7 @@ class Game003Test : public ShellTest {
     }
     static constexpr engine::Point kBackground{384, 700};  // between the shelves and the list
 
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        const char* build = std::getenv("GLIMORA_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        engine::FileUtils::shared().setAssetRoot(std::string(build) + "/assets/");
-        gltest::context(768, 1024);
-    }
-    Game003* enter() {
-        host::rendererInit(768, 1024);
-        frame();
-        g_isFromActivityToGame = 0;
-        g_middleNextScene = kNextSceneGame003;
-        director().replaceScene(Middle::scene());
-        for (int i = 0; i < 40; ++i) {
-            frame();
-            engine::Scene* scene = director().runningScene();
-            auto* game =
-                scene && !scene->children().empty() ? dynamic_cast<Game003*>(scene->children()[0]) : nullptr;
-            if (game && !director().isTransitionRunning()) return game;
-        }
-        return nullptr;
-    }
-    void tap(const engine::Point& p) {
-        engine::TouchDispatcher& d = director().touchDispatcher();
-        d.beginTouch(0, p);
-        d.endTouch(0, p);
-    }
-    int played(const std::string& key) {
-        int n = 0;
-        for (const audio::Call& c : audioLog().callsOf(audio::Op::PlayEffect))
-            n += c.file == "sound/" + key + ".mp3";
-        return n;
-    }
-    void tick(int seconds) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_.advanceMs(1000);
-            director().drawFrame(1.0f);
-        }
-    }
+    Game003* enter() { return enterRow<Game003>(kNextSceneGame003); }
     // A goods item that is not on the list.
     static int unlisted(Game003* g) {
         std::set<int> listed(std::begin(g->shopList), std::end(g->shopList));

@@ -1,6 +1,8 @@
 // The show stage on the demo pack: entered through the router as the street's doors enter it,
 // with the manual clock, the recording host and audio, and real taps.
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,13 @@
 #include "game/street/Show.h"
 #include "game/street/ShowScene.h"
 #include "platform/engine/input/touch.h"
+#include "platform/engine/resources/image.h"
+#include "platform/host/desktop_host.h"
 #include "platform/engine/input/touch_dispatcher.h"
 #include "platform/engine/nodes/scene.h"
 #include "../../shell/shell_fixture.h"
 #include "support/gl_test_context.h"
+#include "support/photo_panel.h"
 #include "uikit/JXModalDialog.h"
 #include "uikit/JXPopupMenu.h"
 
@@ -267,6 +272,60 @@ TEST_F(ShowStage, AfterTheARCameraBothFiguresStandWhereTheyStoodInTheSameOrder) 
     EXPECT_EQ(g_modelToShow->position(), girlAt);
     EXPECT_EQ(s->m_friendLayer->position(), friendAt);
     EXPECT_EQ(requestsOf(QVActionTypeShowARCamera).size(), 1u);
+}
+
+// Item 128 with the desktop's host: the figures' picture goes out, the host's copy of it comes
+// back as the AR photo and the panel frames it; without a picture to give, the host answers
+// nothing and the stage stays as it was.
+TEST_F(ShowStage, TheARCameraGoesThroughTheDesktopHostAndBackToThePanel) {
+    struct Case {
+        const char* what;
+        bool temporaryFolder;  // without one no picture is saved
+    };
+    const Case cases[] = {{"a saved picture", true}, {"no picture", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = gltest::tempFolder();
+        engine::FileUtils::shared().setWritableFolder(root + "writable/");
+        auto desktop = std::make_unique<host::DesktopHost>(root + "host");
+        desktop->setAssetRoot(std::string(std::getenv("GLIMORA_BUILD_DIR")) + "/assets/");
+        if (!c.temporaryFolder) desktop->setTextAnswer(host::DesktopHost::kTemporaryFolderAction, "");
+        host::DesktopHost* host = desktop.get();
+        host::Transport::install(std::move(desktop));
+        ::Show* s = enter(2);
+        ASSERT_NE(s, nullptr);
+        tap(centreOf(s->m_popupMenu->getItemByTag(::Show::kTagMenu)));
+        runMs(1000);  // the menu's rows open
+        tap(centreOf(s->m_popupMenu->getItemByTag(::Show::kTagArCamera)));
+        runMs(250);  // the answer is delivered on the next frame
+        EXPECT_EQ(host->requestCounts().count(host::DesktopHost::kArCameraAction), 1u);
+        JXSnapshotLayer* panel = phototest::panelOf(s);
+        const std::string photo = root + "writable/ar/photo-001.png";
+        if (c.temporaryFolder) {
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_FALSE(s->m_popupMenu->isVisible());
+            // The photo holds the figures only: the backdrop's corners stay clear.
+            engine::RefPtr<engine::Image> picture(engine::Image::createFromFile(photo));
+            ASSERT_TRUE(picture);
+            const uint8_t* p = picture->pixels();
+            const int w = picture->width(), h = picture->height();
+            EXPECT_EQ(p[3], 0);
+            EXPECT_EQ(p[(std::size_t(h) * w - 1) * 4 + 3], 0);
+            int opaque = 0;
+            for (int i = 0; i < w * h; ++i) opaque += p[i * 4 + 3] == 255;
+            EXPECT_GT(opaque, w * h / 20);
+            // The panel's close button brings the menus back.
+            runMs(1000);
+            tap(phototest::closePoint(panel));
+            EXPECT_TRUE(s->m_popupMenu->isVisible());
+        } else {
+            EXPECT_TRUE(!panel || !panel->isVisible());
+            EXPECT_TRUE(s->m_popupMenu->isVisible());
+            EXPECT_FALSE(engine::FileUtils::shared().exists(photo));
+        }
+        host::Transport::reset();
+    }
 }
 
 // ---- the friend's figure ---------------------------------------------------------------------------
