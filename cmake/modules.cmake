@@ -2,12 +2,15 @@
 # of one folder below tests/; a benchmark is one .cpp of bench/. New files need no CMake edits.
 #
 # Files whose name ends in _sdl.cpp belong to the desktop window and are built only into targets
-# that ask for SDL2 (desktop/).
+# that ask for SDL2 (desktop/). A layer leaves out the files named after EXCLUDE.
 
 function(glimora_layer name dir)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
   list(FILTER srcs EXCLUDE REGEX "_sdl\\.cpp$")
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs ${ARG_EXCLUDE})
+  endif()
   if(NOT GLIMORA_JNI)
     list(FILTER srcs EXCLUDE REGEX "/jni_[^/]*\\.cpp$")
   endif()
@@ -38,7 +41,7 @@ function(glimora_tests root)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${root}/support)
     file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/support/*.cpp)
     add_library(glimora_testsupport STATIC ${support})
-    target_link_libraries(glimora_testsupport PUBLIC glimora_game GTest::gtest)
+    target_link_libraries(glimora_testsupport PUBLIC glimora_game glimora_desktop_platform GTest::gtest)
     target_include_directories(glimora_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/${root})
   endif()
   foreach(d ${dirs})
@@ -60,7 +63,7 @@ function(glimora_tests root)
       set(extra ${d}/main.cpp)
     endif()
     add_executable(${tname} ${srcs} ${extra} ${CMAKE_SOURCE_DIR}/${root}/harness/drain_pool.cpp)
-    target_link_libraries(${tname} PRIVATE glimora_game GTest::gtest GTest::gmock)
+    target_link_libraries(${tname} PRIVATE glimora_game glimora_desktop_platform GTest::gtest GTest::gmock)
     if(TARGET glimora_testsupport)
       target_link_libraries(${tname} PRIVATE glimora_testsupport)
     endif()
@@ -85,7 +88,8 @@ function(glimora_benchmarks root)
   foreach(s ${srcs})
     get_filename_component(n ${s} NAME_WE)
     add_executable(bench_${n} ${s})
-    target_link_libraries(bench_${n} PRIVATE glimora_game benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(bench_${n} PRIVATE glimora_game glimora_desktop_platform benchmark::benchmark
+                          benchmark::benchmark_main)
     # Drawing benchmarks compare against SDL2's renderer when it is installed.
     if(TARGET PkgConfig::GLIMORA_SDL)
       target_link_libraries(bench_${n} PRIVATE PkgConfig::GLIMORA_SDL)

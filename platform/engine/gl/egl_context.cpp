@@ -128,23 +128,34 @@ bool EglContext::makeCurrent() const {
     return true;
 }
 
+EglContext::ScreenFormats EglContext::screenFormatsFor(const char* extensions) {
+    // Eight bits a channel and a packed depth-stencil buffer are extensions in OpenGL ES 2. Without
+    // the first the screen has four bits a channel, which pixel checks would notice; without the
+    // second it has depth alone (nothing drawn uses the stencil).
+    ScreenFormats f;
+    f.rgba8 = hasExtension(extensions, "GL_OES_rgb8_rgba8");
+    f.colour = f.rgba8 ? GL_RGBA8_OES : GL_RGBA4;
+    f.stencil = hasExtension(extensions, "GL_OES_packed_depth_stencil");
+    f.depth = f.stencil ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT16;
+    return f;
+}
+
 bool EglContext::createScreen() {
-    // Eight bits a channel is an extension in OpenGL ES 2; without it the screen has four, which
-    // pixel checks would notice, so say so.
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    bool rgba8 = hasExtension(extensions, "GL_OES_rgb8_rgba8");
-    if (!rgba8) ENGINE_LOG("EGL: no GL_OES_rgb8_rgba8, the screen has 4 bits a channel");
+    ScreenFormats formats = screenFormatsFor(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+    if (!formats.rgba8) ENGINE_LOG("EGL: no GL_OES_rgb8_rgba8, the screen has 4 bits a channel");
+    if (!formats.stencil) ENGINE_LOG("EGL: no GL_OES_packed_depth_stencil, the screen has no stencil");
     glGenFramebuffers(1, &screenFbo_);
     glGenRenderbuffers(1, &screenColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, rgba8 ? GL_RGBA8_OES : GL_RGBA4, width_, height_);
+    glRenderbufferStorage(GL_RENDERBUFFER, formats.colour, width_, height_);
     glGenRenderbuffers(1, &screenDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
+    glRenderbufferStorage(GL_RENDERBUFFER, formats.depth, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    if (formats.stencil)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         ENGINE_LOG("EGL: the %dx%d screen frame buffer is incomplete", width_, height_);
         destroyScreen();

@@ -30,6 +30,15 @@ class EglContext {
     // size: what a phone does to an application sent to the background.
     bool recreate();
 
+    // The screen's buffers for a driver offering `extensions` (GL_EXTENSIONS' list).
+    struct ScreenFormats {
+        unsigned colour = 0;
+        unsigned depth = 0;
+        bool rgba8 = false;    // eight bits a channel, else four
+        bool stencil = false;  // the depth buffer carries a stencil
+    };
+    static ScreenFormats screenFormatsFor(const char* extensions);
+
   private:
     EglContext() = default;
     bool createContext();

@@ -77,6 +77,31 @@ TEST_F(GL, ScreenHasTheChosenSizeAndResizes) {
     gltest::context(width_, height_);
 }
 
+// A phone's driver may lack either extension the screen prefers; a name must match a whole word of
+// the list.
+TEST(EglScreenFormats, FollowTheDriversExtensions) {
+    struct Case {
+        const char* extensions;
+        GLenum colour, depth;
+        bool stencil;
+    };
+    const Case cases[] = {
+        {"GL_OES_rgb8_rgba8 GL_OES_packed_depth_stencil", GL_RGBA8_OES, GL_DEPTH24_STENCIL8_OES, true},
+        {"GL_OES_packed_depth_stencil", GL_RGBA4, GL_DEPTH24_STENCIL8_OES, true},
+        {"GL_OES_rgb8_rgba8", GL_RGBA8_OES, GL_DEPTH_COMPONENT16, false},
+        {"GL_OES_rgb8_rgba8x GL_XOES_packed_depth_stencil", GL_RGBA4, GL_DEPTH_COMPONENT16, false},
+        {"", GL_RGBA4, GL_DEPTH_COMPONENT16, false},
+        {nullptr, GL_RGBA4, GL_DEPTH_COMPONENT16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extensions ? c.extensions : "(no list)");
+        EglContext::ScreenFormats f = EglContext::screenFormatsFor(c.extensions);
+        EXPECT_EQ(f.colour, c.colour);
+        EXPECT_EQ(f.depth, c.depth);
+        EXPECT_EQ(f.stencil, c.stencil);
+    }
+}
+
 TEST_F(GL, BuiltInProgramsBindTheEngineAttributeSlots) {
     for (Program* p : {Program::positionTextureColor(), Program::positionColor()}) {
         ASSERT_NE(p, nullptr);
