@@ -154,7 +154,7 @@ std::string usage(const char* program) {
         "  --write-script FILE     write the events played (a monkey run, say) as a script\n"
         "  --shots DIR             where screenshots go (default OUT/shots)\n"
         "  --out DIR               the desktop host's folder: e-mails, album, logs (default glimora-out)\n"
-        "  --assets DIR            the asset folder (default: the build's)\n"
+        "  --assets DIR|ZIP        the asset folder, or the pack zipped (default: the build's)\n"
         "  --answer Y|N            headless answer to yes/no questions (default Y)\n"
         "  --host-answer A=TEXT    answer the host text request of action A with TEXT\n"
         "  --start-time SECONDS    headless: the wall clock at start (default now)\n\n"

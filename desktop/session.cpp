@@ -11,6 +11,7 @@
 #include "platform/engine/base/ref.h"
 #include "platform/engine/director/director.h"
 #include "platform/engine/resources/file_utils.h"
+#include "platform/engine/resources/file_utils_zip.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/transport.h"
 
@@ -29,6 +30,13 @@ constexpr const char* kPackMarker = "Json/welcome_android_googleplay.json";
 
 bool isAssetPack(const std::string& folder, std::string& error) {
     std::error_code fail;
+    if (fs::is_regular_file(folder, fail)) {
+        // A zipped pack, as a phone's package holds it.
+        std::unique_ptr<engine::ZipArchive> archive = engine::ZipArchive::open(folder);
+        if (archive && archive->contains(kPackMarker)) return true;
+        error = "--assets: " + folder + " is not a zipped Glimora asset pack (it has no " + kPackMarker + ")";
+        return false;
+    }
     if (!fs::is_directory(folder, fail)) {
         error = "--assets: " + folder + " is not a folder";
         return false;
@@ -51,12 +59,17 @@ bool openSession(const Options& options, Session& session, std::string& error) {
     session.out = fs::absolute(options.out, fail).lexically_normal().string();
     session.shots = options.shots.empty() ? session.out + "/shots" : options.shots;
     session.assets = options.assets.empty() ? GLIMORA_DEFAULT_ASSETS : options.assets;
-    if (!fs::is_directory(session.assets, fail))
+    const bool zipped = fs::is_regular_file(session.assets, fail);
+    if (!zipped && !fs::is_directory(session.assets, fail))
         ENGINE_LOG("runner: no asset folder at %s: the game will miss its files", session.assets.c_str());
     session.assets = fs::absolute(session.assets, fail).lexically_normal().string();
 
     engine::FileUtils& files = engine::FileUtils::shared();
     files.setAssetRoot(session.assets);
+    if (zipped && !files.setAssetArchive(session.assets, "")) {
+        error = "--assets: cannot read the zipped pack " + session.assets;
+        return false;
+    }
     std::string writable = session.out + "/writable/";
     if (options.tour) {
         // The tour starts from a new player's store, and leaves the player's own alone.
@@ -73,6 +86,7 @@ bool openSession(const Options& options, Session& session, std::string& error) {
     auto desktop = std::make_unique<host::DesktopHost>(session.out);
     desktop->setYesNoAnswer(options.yesNo == 'Y');
     desktop->setAssetRoot(session.assets);
+    if (zipped) desktop->setAssetArchive(engine::ZipArchive::open(session.assets));
     for (const auto& [action, text] : options.hostAnswers) desktop->setTextAnswer(action, text);
     session.host = desktop.get();
     host::Transport::install(std::move(desktop));

@@ -9,6 +9,7 @@
 
 #include "platform/engine/base/log.h"
 #include "platform/engine/resources/file_utils.h"
+#include "platform/engine/resources/file_utils_zip.h"
 
 namespace host {
 
@@ -253,16 +254,23 @@ void DesktopHost::sendMail(const std::string& text) {
 std::string DesktopHost::listAssets(const std::string& text) const {
     std::vector<std::string> parts = splitBars(text, 1);
     std::string folder = parts[0], suffix = parts.size() > 1 ? parts[1] : "";
-    if (assetRoot_.empty() || !isSafeRelative(folder)) return std::string();
-    std::error_code error;
+    if ((assetRoot_.empty() && !archive_) || !isSafeRelative(folder)) return std::string();
+    auto wanted = [&suffix](const std::string& name) {
+        return name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
     std::vector<std::string> names;
-    for (fs::directory_iterator it(fs::path(assetRoot_) / folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (!it->is_regular_file(error)) continue;
-        std::string name = it->path().filename().string();
-        if (name.size() >= suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(name);
+    if (archive_) {
+        for (std::string& name : archive_->filesIn(folder))
+            if (wanted(name)) names.push_back(std::move(name));
+    } else {
+        std::error_code error;
+        for (fs::directory_iterator it(fs::path(assetRoot_) / folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (!it->is_regular_file(error)) continue;
+            std::string name = it->path().filename().string();
+            if (wanted(name)) names.push_back(name);
+        }
     }
     std::sort(names.begin(), names.end());
     std::string out;

@@ -9,9 +9,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/host/transport.h"
+
+namespace engine {
+class ZipArchive;
+}
 
 namespace host {
 
@@ -51,6 +56,8 @@ class DesktopHost : public Transport {
     void setTextAnswer(int action, std::string text) { overrides_[action] = std::move(text); }
     // Where the asset listing looks (the asset root the runner gave the file utilities).
     void setAssetRoot(std::string folder) { assetRoot_ = std::move(folder); }
+    // Or a zipped pack: the listing reads the archive's folders.
+    void setAssetArchive(std::shared_ptr<const engine::ZipArchive> archive) { archive_ = std::move(archive); }
     // Off: quit requests are logged and the game plays on.
     void setQuitAllowed(bool allowed) { quitAllowed_ = allowed; }
 
@@ -77,6 +84,7 @@ class DesktopHost : public Transport {
 
     std::string root_;
     std::string assetRoot_;
+    std::shared_ptr<const engine::ZipArchive> archive_;
     bool yes_ = true;
     bool quitAllowed_ = true;
     YesNoAsker asker_;

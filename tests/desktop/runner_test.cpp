@@ -24,6 +24,7 @@
 #include "platform/engine/base/ref.h"
 #include "platform/engine/base/ref_ptr.h"
 #include "platform/engine/resources/image.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -292,14 +293,22 @@ TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
         << "peak after 500 frames " << shortRun << " kB, after 5000 " << longRun << " kB";
 }
 
-TEST_F(RunnerTest, TheSameSeedAndStartTimeReplayTheTourByteForByte) {
+TEST_F(RunnerTest, TheSameSeedAndStartTimeReplayTheTourByteForByteFromTheZippedPackToo) {
     auto readAll = [](const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
+    // The second run reads the demo pack zipped, as a phone's package holds it.
+    const char* build = std::getenv("GLIMORA_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const fs::path zipped = folder_ / "pack.zip";
+    const zip_writer::Bytes archive = zip_writer::zipFolder(fs::path(build) / "assets");
+    std::ofstream(zipped, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     const std::string fixed = " --seed 99 --start-time 1767268800 --size 384x512";
-    std::vector<Outcome> both = runAll({"--tour --out " + (folder_ / "a").string() + fixed,
-                                        "--tour --out " + (folder_ / "b").string() + fixed});
+    std::vector<Outcome> both =
+        runAll({"--tour --out " + (folder_ / "a").string() + fixed,
+                "--tour --out " + (folder_ / "b").string() + " --assets " + zipped.string() + fixed});
     const Outcome& first = both[0];
     const Outcome& second = both[1];
     ASSERT_EQ(first.status, 0) << first.output;

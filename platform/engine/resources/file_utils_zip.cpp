@@ -181,6 +181,20 @@ bool ZipArchive::contains(const std::string& name) const {
     return key.empty() || entries_.count(key) || folders_.count(key);
 }
 
+std::vector<std::string> ZipArchive::filesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::string key;
+    if (!normalise(folder, key)) return names;
+    const std::string prefix = key.empty() ? key : key + "/";
+    for (const auto& [name, entry] : entries_) {
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find('/', prefix.size()) == std::string::npos)
+            names.push_back(name.substr(prefix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool ZipArchive::read(const std::string& name, std::vector<unsigned char>& out) const {
     out.clear();
     std::string key;

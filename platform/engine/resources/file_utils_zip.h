@@ -27,6 +27,9 @@ class ZipArchive {
     // The entry's bytes. False (and `out` empty) with a log line when the name is outside the
     // archive, absent, a folder, or its data is damaged.
     bool read(const std::string& name, std::vector<unsigned char>& out) const;
+    // The names of the files directly inside a folder, sorted; empty for a folder outside the
+    // archive or absent.
+    std::vector<std::string> filesIn(const std::string& folder) const;
 
     // "a/./b/../c" -> "a/c"; false when the name starts at "/" or climbs above the top.
     static bool normalise(const std::string& name, std::string& out);

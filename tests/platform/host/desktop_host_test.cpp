@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/engine/resources/file_utils.h"
+#include "platform/engine/resources/file_utils_zip.h"
 #include "platform/host/desktop_host.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -189,18 +191,33 @@ TEST_F(DesktopHostTest, DeviceQueriesHaveFixedAnswersThatCanBeOverridden) {
     EXPECT_EQ(desktop.requestText(host::DesktopHost::kDeviceTypeAction, ""), "Phone");
 }
 
+// The same listing from the pack's folder and from the pack zipped.
 TEST_F(DesktopHostTest, AssetListingNamesMatchingFilesInOrderInsideTheAssetRootOnly) {
     fs::create_directories(root / "assets" / "menu" / "sub");
-    for (const char* name : {"b.png", "a.png", "c.jpg"})
+    for (const char* name : {"b.png", "a.png", "c.jpg", "sub/d.png"})
         std::ofstream(root / "assets" / "menu" / name) << "x";
-    host::DesktopHost desktop(root.string());
-    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu|.png"), "");  // no root yet
-    desktop.setAssetRoot((root / "assets").string());
-    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu|.png"), "a.png|b.png|");
-    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu/|"), "a.png|b.png|c.jpg|");
-    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "absent|.png"), "");
-    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "../assets/menu|.png"), "");
-    EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "/etc|"), "");
+    const zip_writer::Bytes zipped = zip_writer::zipFolder(root / "assets");
+    const fs::path archive = root / "pack.zip";
+    std::ofstream(archive, std::ios::binary)
+        .write(reinterpret_cast<const char*>(zipped.data()), zipped.size());
+    for (bool fromArchive : {false, true}) {
+        host::DesktopHost desktop(root.string());
+        EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu|.png"), "");  // no root yet
+        if (fromArchive) {
+            desktop.setAssetArchive(engine::ZipArchive::open(archive.string()));
+        } else {
+            desktop.setAssetRoot((root / "assets").string());
+        }
+        EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu|.png"), "a.png|b.png|")
+            << fromArchive;
+        EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "menu/|"), "a.png|b.png|c.jpg|")
+            << fromArchive;
+        EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "absent|.png"), "")
+            << fromArchive;
+        EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "../assets/menu|.png"), "")
+            << fromArchive;
+        EXPECT_EQ(desktop.requestText(host::DesktopHost::kListAssetsAction, "/etc|"), "") << fromArchive;
+    }
 }
 
 }  // namespace
