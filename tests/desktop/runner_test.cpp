@@ -207,6 +207,11 @@ TEST_F(RunnerTest, BadCommandLinesExitTwoNamingWhatIsWrong) {
     bool root = ::geteuid() == 0;  // root reads whatever the permissions say
     fs::path notPack = folder_ / "notpack";
     fs::create_directories(notPack);
+    fs::path notZippedPack = folder_ / "notpack.zip", notZip = folder_ / "notzip.zip";
+    const zip_writer::Bytes other = zip_writer::makeZip({{"readme.txt", {'h', 'i'}, false}});
+    std::ofstream(notZippedPack, std::ios::binary)
+        .write(reinterpret_cast<const char*>(other.data()), other.size());
+    std::ofstream(notZip) << "not a zip";
     struct Case {
         std::string arguments;
         std::string environment;  // "" runs headless
@@ -219,6 +224,9 @@ TEST_F(RunnerTest, BadCommandLinesExitTwoNamingWhatIsWrong) {
          "cannot read " + (folder_ / "none.txt").string() + ": No such file or directory"},
         {"--assets " + (folder_ / "gone").string(), "", (folder_ / "gone").string() + " is not a folder"},
         {"--assets " + notPack.string(), "", notPack.string() + " is not a Glimora asset pack"},
+        {"--assets " + notZippedPack.string(), "",
+         notZippedPack.string() + " is not a zipped Glimora asset pack"},
+        {"--assets " + notZip.string(), "", notZip.string() + " is not a zipped Glimora asset pack"},
         {"--window --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
          std::getenv("GLIMORA_RUNNER_WINDOW") ? "there is no display" : "built without SDL2"},
         {"--frames 1 --write-script " + (folder_ / "no" / "such" / "folder.txt").string(), "",
