@@ -69,7 +69,6 @@ constexpr const char* kSparkleFile = "particles/dress.plist";
 constexpr const char* kVoiceFiles[] = {"sound/dub_dressup_01.mp3", "sound/dub_dressup_02.mp3"};
 constexpr const char* kMusicOn = "button/music_on.png";
 constexpr const char* kMusicOff = "button/music_off.png";
-constexpr const char* kAlbumName = "Glimora";
 constexpr int kButtonPriority = -128;
 constexpr int kStripPressedOpacity = 130;
 constexpr int kListPressedOpacity = 180;
@@ -678,20 +677,14 @@ void DressUp::onButtonClick(engine::Node* item) {
         case kTagCamera:
             screenShot();
             break;
-        case kTagMail: {
-            std::string text =
-                std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.") +
-                "\n\nHere is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" +
-                QVUtils::saveLastScreenShot(true, false);
-            QVUtils::callaction_void(2, text);
+        case kTagMail:
+            PhotoHook::mailPhoto();
             break;
-        }
         case kTagPhotoUpload:
-            QVUtils::facebookUploadPhoto(QVUtils::saveLastScreenShot(true, false), "",
-                                         GameSettings::kSocialAppId);
+            PhotoHook::uploadPhoto();
             break;
         case kTagAlbum:
-            QVUtils::saveLastScreenShotToSystemAlbum(kAlbumName, true, false);
+            PhotoHook::savePhotoToAlbum();
             break;
         case kTagRate:
             if (popMenu) popMenu->closeMenu(true, false);

@@ -1,7 +1,12 @@
 #include "game/shell/PhotoHook.h"
 
+#include <string>
+
+#include "framework/core/QVActionType.h"
 #include "framework/core/QVSprite.h"
+#include "framework/core/QVUtils.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/GameSettings.h"
 #include "platform/engine/nodes/node.h"
 #include "uikit/JXSnapshotLayer.h"
 
@@ -43,6 +48,25 @@ void snapShow(engine::Node* scene, const engine::Rect& rect, bool flash, bool sc
     if (!close || !owner) return;
     close->setTag(kCloseTag);
     owner(close);
+}
+
+// The album the game's photos are saved in.
+constexpr const char* kAlbumName = "Glimora";
+
+void mailPhoto() {
+    const std::string text =
+        std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.") +
+        "\n\nHere is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" +
+        QVUtils::saveLastScreenShot(true, false);
+    QVUtils::callaction_void(QVActionTypeSendEMail, text);
+}
+
+void uploadPhoto() {
+    QVUtils::facebookUploadPhoto(QVUtils::saveLastScreenShot(true, false), "", GameSettings::kSocialAppId);
+}
+
+void savePhotoToAlbum() {
+    QVUtils::saveLastScreenShotToSystemAlbum(kAlbumName, true, false);
 }
 
 }  // namespace PhotoHook

@@ -36,4 +36,10 @@ JXSnapshotLayer* panelOf(engine::Node* scene, const OwnerHandler& owner, int z =
 void snapShow(engine::Node* scene, const engine::Rect& rect, bool flash, bool screenScale,
               const OwnerHandler& owner, int z = kPanelZOrder);
 
+// What the panel's share buttons do with the photo just taken, in every scene: an e-mail with a
+// link to the game's store page, an upload to the social network, a copy in the device's album.
+void mailPhoto();
+void uploadPhoto();
+void savePhotoToAlbum();
+
 }  // namespace PhotoHook

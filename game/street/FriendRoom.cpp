@@ -677,17 +677,11 @@ void FriendRoom::onButtonClick(engine::Node* item) {
     QVUtils::playEffect(kButtonEffect);
     if (!item) return;
     switch (item->tag()) {
-        case kTagMail: {
-            const std::string text =
-                std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.") +
-                "\n\nHere is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" +
-                QVUtils::saveLastScreenShot(true, false);
-            QVUtils::callaction_void(QVActionTypeSendEMail, text);
+        case kTagMail:
+            PhotoHook::mailPhoto();
             break;
-        }
         case kTagPhotoUpload:
-            QVUtils::facebookUploadPhoto(QVUtils::saveLastScreenShot(true, false), "",
-                                         GameSettings::kSocialAppId);
+            PhotoHook::uploadPhoto();
             break;
         case kTagHome:
             QVUtils::showMessageYesNo(kHomeQuestion, kTagHome,
@@ -697,7 +691,7 @@ void FriendRoom::onButtonClick(engine::Node* item) {
             screenShot(std::string());
             break;
         case kTagAlbum:
-            QVUtils::saveLastScreenShotToSystemAlbum("Glimora", true, false);
+            PhotoHook::savePhotoToAlbum();
             break;
         case kTagRate:
             if (m_popupMenu) m_popupMenu->closeMenu(true, false);

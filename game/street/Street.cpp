@@ -580,20 +580,14 @@ void Street::onButtonClick(engine::Node* item) {
             restoreControls();
             Common::showChartBoost(false, false);
             break;
-        case kTagMail: {
-            const std::string text =
-                std::string("|Glimora!|Look at the best app for you!\n\nIt's the most fun Makeover game.") +
-                "\n\nHere is a link to Glimora in the App Store: " + GameSettings::kStorePageLink + "|" +
-                QVUtils::saveLastScreenShot(true, false);
-            QVUtils::callaction_void(QVActionTypeSendEMail, text);
+        case kTagMail:
+            PhotoHook::mailPhoto();
             break;
-        }
         case kTagPhotoUpload:
-            QVUtils::facebookUploadPhoto(QVUtils::saveLastScreenShot(true, false), "",
-                                         GameSettings::kSocialAppId);
+            PhotoHook::uploadPhoto();
             break;
         case kTagAlbum:
-            QVUtils::saveLastScreenShotToSystemAlbum("Glimora", true, false);
+            PhotoHook::savePhotoToAlbum();
             break;
         default:
             break;
