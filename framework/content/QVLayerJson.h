@@ -80,6 +80,8 @@ class QVLayerJson : public QVLayer {
     const std::string& getSubKeyByIndex(int index) const;
     // The key of the first pair holding `node`; null when none.
     const std::string* getSubKeyByNode(const engine::Node* node) const;
+    // The key of `node` in the nearest layout above it that holds it; null when none does.
+    static const std::string* keyInLayoutsAbove(engine::Node* node);
     int getSubNodeCount() const { return static_cast<int>(subNodes.size()); }
     const std::string& getJsonFileName() const { return jsonFileName; }
 

@@ -56,6 +56,15 @@ const std::string* QVLayerJson::getSubKeyByNode(const engine::Node* node) const 
     return nullptr;
 }
 
+const std::string* QVLayerJson::keyInLayoutsAbove(engine::Node* node) {
+    for (engine::Node* at = node ? node->parent() : nullptr; at; at = at->parent()) {
+        if (auto* layout = dynamic_cast<QVLayerJson*>(at)) {
+            if (const std::string* key = layout->getSubKeyByNode(node)) return key;
+        }
+    }
+    return nullptr;
+}
+
 void QVLayerJson::setSubNodeOnClick(const std::string& key, engine::Ref* target,
                                     const QVTouchCallback& callback, int effect, int priority, bool swallow) {
     QVBase* base = QVBase::convertToQVBase(getSubNodeByKey(key));

@@ -373,6 +373,8 @@ class QVUtils {
     static int design2RuntimeH(float h);
     static float runtime2DesignW(float pixels);
     static float runtime2DesignH(float pixels);
+    // A node's content size times its scale, mirrored or not.
+    static engine::Size scaledSize(const engine::Node* node);
 
     // Files of a folder ending with suffix: the private data area directly, packed assets through
     // the host. Sort mode 1 sorts the whole list, 2 reverses it.

@@ -2,6 +2,7 @@
 // e-mail, photo upload, device queries...), the start of the bridge with its first-run marks, the
 // interstitial counter and the conversion of design coordinates to screen pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "framework/core/qv_log.h"
 #include "framework/core/qv_store_keys.h"
 #include "platform/engine/director/director.h"
+#include "platform/engine/nodes/node.h"
 
 namespace {
 
@@ -452,6 +454,11 @@ float QVUtils::runtime2DesignW(float pixels) {
 
 float QVUtils::runtime2DesignH(float pixels) {
     return pixels / engine::Director::shared().scaleY();
+}
+
+engine::Size QVUtils::scaledSize(const engine::Node* node) {
+    return engine::Size(node->contentSize().width * std::fabs(node->scaleX()),
+                        node->contentSize().height * std::fabs(node->scaleY()));
 }
 
 // ---- folder listing

@@ -40,11 +40,6 @@ constexpr float kReturnSeconds = 0.3f, kReturnWaitSeconds = 0.5f;
 constexpr float kClearSeconds = 0.5f, kClearShift = 700;
 constexpr int kOddLineCount = 9, kEvenLineCount = 10;
 
-engine::Size scaledSize(const engine::Node* node) {
-    return engine::Size(node->contentSize().width * std::fabs(node->scaleX()),
-                        node->contentSize().height * std::fabs(node->scaleY()));
-}
-
 engine::CallFunc* call(std::function<void()> function) {
     return engine::CallFunc::create(engine::Callback<void()>(std::move(function)));
 }
@@ -209,7 +204,7 @@ void Game002::randomShowBubbleLetters() {
             letter = fillers[j - length];
         if (!letter.empty()) bubble.letter = QVSprite::create(kAlphabetFolder + letter + ".png");
         if (bubble.letter) {
-            const engine::Size size = scaledSize(node);
+            const engine::Size size = QVUtils::scaledSize(node);
             bubble.letter->setAnchorPoint(engine::Point(0.5f, 0.5f));
             bubble.letter->setPosition(engine::Point(size.width / 2, size.height / 2));
             bubble.letterScale = bubble.letter->scaleX();
@@ -299,8 +294,8 @@ void Game002::confine(Bubble& bubble) {
     engine::Node* frame = layout->getSubNodeByKey("wordFrame");
     engine::Node* parent = bubble.node->parent();
     if (!frame || !parent) return;
-    const engine::Size size = scaledSize(bubble.node);
-    const engine::Size frameSize = scaledSize(frame);
+    const engine::Size size = QVUtils::scaledSize(bubble.node);
+    const engine::Size frameSize = QVUtils::scaledSize(frame);
     const float bottom = frame->position().y + frameSize.height / 2 + size.height / 2;
     // The band's top is the status bar's lower edge, brought into the bubble's space: the bar
     // sits on the screen's top edge, outside the layout.
@@ -330,14 +325,14 @@ void Game002::bubbleImpactTestAction(engine::Node* held) {
     std::vector<bool> touching(count, false);
     for (std::size_t a = 0; a < count; ++a) {
         engine::Node* i = bubbles[a].node;
-        const float iw = scaledSize(i).width;
+        const float iw = QVUtils::scaledSize(i).width;
         for (std::size_t b = 0; b < count; ++b) {
             engine::Node* j = bubbles[b].node;
             if (j == i || j == held) continue;
             const engine::Point pi = i->position(), pj = j->position();
             const float dx = pj.x - pi.x, dy = pj.y - pi.y;
             const float distance = std::sqrt(dx * dx + dy * dy);
-            const float reach = (iw + scaledSize(j).width) / 2;
+            const float reach = (iw + QVUtils::scaledSize(j).width) / 2;
             if (distance > reach) continue;
             j->pause();
             const float push = kPushShare * (reach - distance);
@@ -404,7 +399,7 @@ void Game002::placeLetter(Bubble& bubble, int index) {
     target->addChild(letter, line.node->zOrder() + 1);
     letter->release();
     bubble.letter = nullptr;
-    const float lift = scaledSize(letter).height / 2;
+    const float lift = QVUtils::scaledSize(letter).height / 2;
     letter->runAction(engine::MoveTo::create(kPlaceSeconds, engine::Point(line.home.x, line.home.y + lift)));
     line.node->runAction(
         engine::Sequence::create(engine::Delay::create(kLineHideSeconds), engine::Hide::create()));

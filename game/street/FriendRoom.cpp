@@ -56,11 +56,6 @@ const FriendRoom::Twin kBoyTwin = {FriendOutfit::Sex::Boy, "boyFriend/button/", 
 const FriendRoom::Twin kGirlTwin = {FriendOutfit::Sex::Girl, "girlFriend/button/", false, nullptr,
                                     GirlFriend::girlFriendSideScrollIsFirstRun};
 
-engine::Size scaledSize(const engine::Node* node) {
-    return engine::Size(node->contentSize().width * node->scaleX(),
-                        node->contentSize().height * node->scaleY());
-}
-
 void setShownAndEnabled(engine::Node* node, bool on) {
     if (!node) return;
     node->setVisible(on);
@@ -238,7 +233,7 @@ void FriendRoom::initPopMenu() {
     addChild(m_popupMenu, kMenuZ);
 
     const engine::Point mainAt = main ? main->position() : engine::Point(origin.x + 10, win.height - 10);
-    const float mainHeight = main ? scaledSize(main).height : 0;
+    const float mainHeight = main ? QVUtils::scaledSize(main).height : 0;
     m_moreGameButton =
         m_popupMenu->addSpriteMenuItem("button/moregame.png", mainAt.x, mainAt.y - mainHeight - 10,
                                        kTagMoreGame, s, nullptr, nullptr, 0, kMenuPriority);
@@ -246,7 +241,7 @@ void FriendRoom::initPopMenu() {
     if (m_moreGameButton) {
         m_moreGameButton->setAnchorPoint(engine::Point(0, 1));
         m_moreGameButton->saveCurrentPosition();
-        streetY = m_moreGameButton->positionY() - scaledSize(m_moreGameButton).height;
+        streetY = m_moreGameButton->positionY() - QVUtils::scaledSize(m_moreGameButton).height;
         if (!QVUtils::isMoreGameEnabled()) {
             m_moreGameButton->setVisible(false);
             m_moreGameButton->setEnabled(false, true);
@@ -643,8 +638,9 @@ void FriendRoom::createFriendProp(int n) {
 void FriendRoom::moveMoreGameButton() {
     if (!m_popupMenu) return;
     engine::Node* main = m_popupMenu->getItemByTag(kTagMenu);
-    const float drop = ((main ? scaledSize(main).height : 0) + float(m_popupMenu->getButtonSpace())) *
-                       float(m_popupMenu->getVerticalItemCount());
+    const float drop =
+        ((main ? QVUtils::scaledSize(main).height : 0) + float(m_popupMenu->getButtonSpace())) *
+        float(m_popupMenu->getVerticalItemCount());
     for (QVSprite* button : {m_moreGameButton, m_streetButton}) {
         if (!button) continue;
         button->stopAllActions();
@@ -661,8 +657,9 @@ void FriendRoom::moveMoreGameButton() {
 void FriendRoom::moveStreetButton() {
     if (!m_popupMenu || !m_nextButton) return;
     engine::Node* main = m_popupMenu->getItemByTag(kTagMenu);
-    const float drop = ((main ? scaledSize(main).height : 0) + float(m_popupMenu->getButtonSpace())) *
-                       float(m_popupMenu->getVerticalItemCount());
+    const float drop =
+        ((main ? QVUtils::scaledSize(main).height : 0) + float(m_popupMenu->getButtonSpace())) *
+        float(m_popupMenu->getVerticalItemCount());
     m_nextButton->stopAllActions();
     const engine::Point saved = m_nextButton->getSavedPosition();
     if (m_popupMenu->isOpened()) {

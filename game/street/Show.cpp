@@ -60,20 +60,6 @@ constexpr BackdropRow kBackdrops[] = {
     {6, "sound/bgMusicFootballScene.mp3"},
 };
 
-engine::Size scaledSize(const engine::Node* node) {
-    return engine::Size(node->contentSize().width * node->scaleX(),
-                        node->contentSize().height * node->scaleY());
-}
-
-const std::string* layoutKeyOf(engine::Node* node) {
-    for (engine::Node* at = node ? node->parent() : nullptr; at; at = at->parent()) {
-        if (auto* layout = dynamic_cast<QVLayerJson*>(at)) {
-            if (const std::string* key = layout->getSubKeyByNode(node)) return key;
-        }
-    }
-    return nullptr;
-}
-
 void setShownAndEnabled(engine::Node* node, bool on) {
     if (!node) return;
     node->setVisible(on);
@@ -337,7 +323,7 @@ void Show::initPopMenu() {
     addChild(m_popupMenu, kMenuZ);
 
     const engine::Point mainAt = main ? main->position() : engine::Point(origin.x + 10, win.height - 10);
-    const float mainHeight = main ? scaledSize(main).height : 0;
+    const float mainHeight = main ? QVUtils::scaledSize(main).height : 0;
     m_moreGameButton =
         m_popupMenu->addSpriteMenuItem("button/moregame.png", mainAt.x, mainAt.y - mainHeight - 10,
                                        kTagMoreGame, s, nullptr, nullptr, 0, kMenuPriority);
@@ -370,7 +356,7 @@ void Show::moveMoreGameButton() {
     const engine::Point saved = m_moreGameButton->getSavedPosition();
     if (m_popupMenu->isOpened()) {
         engine::Node* main = m_popupMenu->getItemByTag(kTagMenu);
-        const float mainHeight = main ? scaledSize(main).height : 0;
+        const float mainHeight = main ? QVUtils::scaledSize(main).height : 0;
         const float drop =
             (mainHeight + float(m_popupMenu->getButtonSpace())) * float(m_popupMenu->getVerticalItemCount());
         m_moreGameButton->runAction(engine::EaseBackOut::create(
@@ -603,7 +589,7 @@ void Show::showPhoneCallDialog() {
     for (int i = 1; i <= 8; ++i) {
         QVSprite* frame = layout->getSubSpriteByKey(QVUtils::stringAddInt("nameFrame", i, 3));
         if (!frame || !items) continue;
-        const engine::Size size = scaledSize(frame);
+        const engine::Size size = QVUtils::scaledSize(frame);
         frame->setPosition(engine::Point(size.width * 0.5f - 170, frame->position().y));
         frame->setAnchorPoint(engine::Point(0, 0.5f));
         QVScrollItem* item = QVScrollItem::create(frame, size.width, size.height);
@@ -647,7 +633,7 @@ void Show::showPhoneCallDialog() {
 }
 
 void Show::phoneCallButtonOnClick(engine::Node* node, engine::Touch*) {
-    const std::string* key = layoutKeyOf(node);
+    const std::string* key = QVLayerJson::keyInLayoutsAbove(node);
     if (!key || key->size() < 3) return;
     const int n = std::atoi(key->c_str() + key->size() - 3);
     if (n < 1 || n > 8) return;

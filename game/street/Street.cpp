@@ -138,21 +138,6 @@ std::string numbered(const char* prefix, int n) {
     return QVUtils::stringAddInt(prefix, n, 3);
 }
 
-engine::Size scaledSize(const engine::Node* node) {
-    return engine::Size(node->contentSize().width * node->scaleX(),
-                        node->contentSize().height * node->scaleY());
-}
-
-// The layout key of a node, from the nearest layout ancestor that registered it.
-const std::string* layoutKeyOf(engine::Node* node) {
-    for (engine::Node* at = node ? node->parent() : nullptr; at; at = at->parent()) {
-        if (auto* layout = dynamic_cast<QVLayerJson*>(at)) {
-            if (const std::string* key = layout->getSubKeyByNode(node)) return key;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- scene life -----------------------------------------------------------------------------------
@@ -213,7 +198,7 @@ void Street::onEnterTransitionDidFinish() {
     if (!Progress::isGetTodayPrize() && getFinishedDutyCount() == 4 && m_taskButton) {
         // The day's gift is waiting on the task button.
         if (engine::ParticleSystem* gift = engine::ParticleSystem::create(kGiftParticle)) {
-            const engine::Size size = scaledSize(m_taskButton);
+            const engine::Size size = QVUtils::scaledSize(m_taskButton);
             gift->setPosition(engine::Point(size.width / 2, size.height / 2));
             m_taskButton->addChild(gift, -1);
             m_taskParticle = gift;
@@ -295,15 +280,15 @@ void Street::initStreetHouse() {
         sign->setScale(s);
         sign->setPosition(signAt);
         strip->addChild(sign);
-        const float width = scaledSize(sign).width;
+        const float width = QVUtils::scaledSize(sign).width;
         signAt = i == 0 ? signAt + engine::Point(1.4f * width, H / 2 + 30 - 1.5f * origin.x)
                         : signAt + engine::Point(1.5f * width + 210 - 0.7f * origin.x, origin.x / 2 - 220);
     }
 
     strip->setPosition(engine::Point(0, H / 2));
     strip->noClickMoveEffect();
-    strip->setLimitScroll(true, leftCap ? scaledSize(leftCap).width : 0,
-                          rightCap ? scaledSize(rightCap).width : 0);
+    strip->setLimitScroll(true, leftCap ? QVUtils::scaledSize(leftCap).width : 0,
+                          rightCap ? QVUtils::scaledSize(rightCap).width : 0);
     strip->setOnMoving(this, &Street::onScrollStreetMoving);
     strip->setOnMoveEnded(this, &Street::onScrollStreetMoveEnded);
     addChild(strip, 0);
@@ -512,7 +497,7 @@ void Street::initPopMenu() {
         addChild(m_popupMenu, kMenuZ);
 
         const engine::Point mainAt = main ? main->position() : engine::Point(origin.x + 10, H - 12);
-        const float mainHeight = main ? scaledSize(main).height : 0;
+        const float mainHeight = main ? QVUtils::scaledSize(main).height : 0;
         m_moreGameButton =
             m_popupMenu->addSpriteMenuItem("button/moregame.png", mainAt.x, mainAt.y - mainHeight - 12,
                                            kTagMoreGame, s, nullptr, nullptr, 0, kMenuPriority);
@@ -604,7 +589,7 @@ void Street::moveMoreGameButton() {
     const engine::Point saved = m_moreGameButton->getSavedPosition();
     if (m_popupMenu->isOpened()) {
         engine::Node* main = m_popupMenu->getItemByTag(kTagMenu);
-        const float mainHeight = main ? scaledSize(main).height : 0;
+        const float mainHeight = main ? QVUtils::scaledSize(main).height : 0;
         const float drop =
             (mainHeight + float(m_popupMenu->getButtonSpace())) * float(m_popupMenu->getVerticalItemCount());
         m_moreGameButton->runAction(engine::EaseBackOut::create(
@@ -686,7 +671,7 @@ void Street::phoneButtonOnClick(engine::Node*, engine::Touch* touch) {
         QVSprite* frame = layout->getSubSpriteByKey(numbered("nameFrame", i));
         if (!frame) continue;
         const engine::Point at = frame->position();
-        const engine::Size size = scaledSize(frame);
+        const engine::Size size = QVUtils::scaledSize(frame);
         frame->setPosition(engine::Point(size.width / 2 - 170, at.y));
         frame->setAnchorPoint(engine::Point(0, 0.5f));
         // The item keeps the frame alive out of the layout.
@@ -734,7 +719,7 @@ void Street::phoneButtonOnClick(engine::Node*, engine::Touch* touch) {
 }
 
 void Street::phoneCallButtonOnClick(engine::Node* node, engine::Touch*) {
-    const std::string* key = layoutKeyOf(node);
+    const std::string* key = QVLayerJson::keyInLayoutsAbove(node);
     if (!key || key->size() < 3) return;
     const int n = std::atoi(key->c_str() + key->size() - 3);
     if (n < 1 || n > 8) return;
