@@ -26,6 +26,15 @@
 #include "platform/engine/resources/image.h"
 #include "support/zip_writer.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMORA_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(GLIMORA_UNDER_ASAN)
+#define GLIMORA_UNDER_ASAN 1
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,6 +47,13 @@ struct Outcome {
 class RunnerTest : public ::testing::Test {
   protected:
     static constexpr int kRasteriserThreads = 4;
+#if defined(GLIMORA_UNDER_ASAN)
+    // The leak check's stop-the-world at exit can fail while those threads are about; the
+    // in-process tests keep checking the game's memory for leaks.
+    static constexpr const char* kChildSanitizer = "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 ";
+#else
+    static constexpr const char* kChildSanitizer = "";
+#endif
     void SetUp() override {
         const char* program = std::getenv("GLIMORA_RUNNER");
         if (!program || !fs::exists(program))
@@ -59,9 +75,9 @@ class RunnerTest : public ::testing::Test {
         std::string mode = environment.empty() ? " --headless" : "";
         // Mesa's rasteriser on a few threads of its own: a tour draws thousands of frames, and the
         // pixels are the same however many threads draw them.
-        std::string command = "LP_NUM_THREADS=" + std::to_string(kRasteriserThreads) + " " + environment +
-                              " " + program_ + mode + " --out " + folder_.string() + " " + arguments +
-                              " 2>&1";
+        std::string command = "LP_NUM_THREADS=" + std::to_string(kRasteriserThreads) + " " + kChildSanitizer +
+                              environment + " " + program_ + mode + " --out " + folder_.string() + " " +
+                              arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
         char buf[4096];
@@ -285,12 +301,7 @@ TEST_F(RunnerTest, TourWritesAShotEachStepAndAContactSheet) {
 TEST_F(RunnerTest, HeadlessMemoryStaysFlatOverLongRuns) {
     // Offscreen, nothing hands frames to the driver unless the loop does: left alone, Mesa queues
     // every frame (a gigabyte over these 5,000 of the title).
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLIMORA_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(GLIMORA_UNDER_ASAN)
+#if defined(GLIMORA_UNDER_ASAN)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the figure means nothing here";
 #endif
     long shortRun = peakMemoryKb({"--frames", "500", "--size", "320x480"});
