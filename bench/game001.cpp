@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/minigame_bench.h"
 #include "framework/content/QVLayerJson.h"
 #include "framework/core/QVSprite.h"
 #include "game/minigames/Game001.h"
@@ -31,45 +32,10 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
 
-struct Quiet {
-    Quiet() : sink(engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {})) {
-        const char* build = std::getenv("GLIMORA_BUILD_DIR");
-        engine::FileUtils::shared().setAssetRoot(std::string(build ? build : "build/release") + "/assets/");
-        char pattern[] = "/tmp/game001_bench_XXXXXX";
-        engine::UserDefaults::shared().setPath(std::string(mkdtemp(pattern)) + "/store.xml");
-        g_isFromActivityToGame = 0;
-    }
-    ~Quiet() {
-        engine::Director::shared().reset();
-        engine::TextureCache::shared().reset();
-        engine::FileUtils::shared().reset();
-        engine::UserDefaults::shared().reset();
-        SceneState::resetAll();
-        engine::setLogSink(sink);
-    }
-    engine::LogSink sink;
-};
+using bench_support::Quiet;
 
 void BM_Game001Entry(benchmark::State& state) {
-    std::unique_ptr<engine::EglContext> context = engine::EglContext::create(768, 1024);
-    Quiet quiet;
-    host::rendererInit(768, 1024);
-    engine::Director& director = engine::Director::shared();
-    const Middle::SceneFactory factory = Middle::sceneFactory(kNextSceneGame001);
-    if (!factory) {
-        state.SkipWithError("row 1 has no scene");
-        return;
-    }
-    for (auto _ : state) {
-        engine::Scene* scene = factory();
-        director.replaceScene(scene);
-        director.drawFrame(kFrameSeconds);
-        glFinish();  // the frame really drawn, not just queued
-    }
-    engine::Scene* shown = director.runningScene();
-    if (!shown || shown->children().empty() || !dynamic_cast<Game001*>(shown->children()[0]))
-        state.SkipWithError("the game is not on screen");
-    GameApp::destroy();
+    bench_support::miniGameEntry<Game001>(state, kNextSceneGame001);
 }
 BENCHMARK(BM_Game001Entry)->Unit(benchmark::kMillisecond);
 
